@@ -70,6 +70,13 @@ void throwUnlessFound(ComputeViews::Found found, const RowKeys& keys)
     }
 }
 
+// The team database named by --server for this run; empty: the data file.
+QString& serverOption()
+{
+    static QString name;
+    return name;
+}
+
 // Opens the data module as the desktop program's start-up does, with its rules.
 class OpenedData {
 public:
@@ -82,6 +89,7 @@ public:
         computation_.rules.setMainWindow(&window_);
         if (!dataDir.isEmpty())
             dm_.Session.addAlias(QStringLiteral("TarvaneDB"), QDir(dataDir).absolutePath());
+        dm_.TarvaneDatabase.setServerName(serverOption());
         failure_ = startup_.ActivateDatabase();
         if (!failure_.isEmpty())
             dialogs.error(failure_);
@@ -931,7 +939,10 @@ int runCli(const QStringList& argList)
     const auto& [command, args] = std::get<ParsedCommand>(parsed);
     ConsoleDialogs dialogs;
     try {
-        return runCommand(command, args, dialogs);
+        QStringList rest = args;
+        // --server names the team database the command works on in place of the data file.
+        serverOption() = cliTakesServer(command) ? takeOption(rest, QStringLiteral("--server")) : QString();
+        return runCommand(command, rest, dialogs);
     } catch (const CliUsageError& e) {
         return reportUsageError(e.text(), command);
     } catch (const std::exception& e) {

@@ -201,13 +201,28 @@ CliOption dataDirOption()
     return opt("data", "DIR", "the data directory (default: the directory of the TarvaneDB alias)");
 }
 
+CliOption serverDatabaseOption()
+{
+    return opt("server", "URI", "the team database on a PostgreSQL server in place of the data file (a postgresql:// URI "
+                                "or a service name of pg_service.conf)");
+}
+
+bool cliTakesServer(const QString& command)
+{
+    return command != QLatin1String("init") && command != QLatin1String("server") && command != QLatin1String("help") &&
+           command != QLatin1String("trucks");
+}
+
 QString cliUsage()
 {
     QString text;
     bool firstLine = true;
     for (const CliCommand& c : cliCommands()) {
+        QString synopsis = c.synopsis;
+        if (cliTakesServer(c.name))
+            synopsis.replace(QStringLiteral("[--data DIR]"), QStringLiteral("[--data DIR | --server URI]"));
         text += (firstLine ? QStringLiteral("usage: ") : QStringLiteral("       ")) + QStringLiteral("tarvane-cli ") +
-                c.name + QLatin1Char(' ') + c.synopsis + QLatin1Char('\n');
+                c.name + QLatin1Char(' ') + synopsis + QLatin1Char('\n');
         firstLine = false;
     }
     text += QStringLiteral("       tarvane-cli --help | --version | COMMAND --help\n");
@@ -218,8 +233,9 @@ QString cliHelp()
 {
     return cliUsage() +
            QStringLiteral("\nBatch use of Tarvane's data module and rules. Every command takes --data DIR, before or\n"
-                          "after the command (default: the directory of the TarvaneDB alias). Messages go to standard\n"
-                          "error as \"error: \", \"warning: \" and \"information: \" lines.\n"
+                          "after the command (default: the directory of the TarvaneDB alias), or --server URI for a team\n"
+                          "database on a PostgreSQL server. Messages go to standard error as \"error: \", \"warning: \"\n"
+                          "and \"information: \" lines.\n"
                           "\nExit status: 0 success, 1 a refused or failed operation, 2 a usage error, 3 written but incomplete.\n");
 }
 
@@ -229,6 +245,8 @@ QString cliCommandHelp(const CliCommand& command)
     if (command.name != QLatin1String("init") && command.name != QLatin1String("trucks") &&
         command.name != QLatin1String("help"))
         options << dataDirOption();
+    if (cliTakesServer(command.name))
+        options << serverDatabaseOption();
     options << opt("help", "", "shows this help");
     qsizetype width = 0;
     for (const CliOption& o : options)

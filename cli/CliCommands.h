@@ -24,6 +24,9 @@ const CliCommand* findCliCommand(const QString& name);
 
 // The option every command takes: the data directory.
 CliOption dataDirOption();
+// --server URI: the commands that work on the data can work on a team database instead.
+CliOption serverDatabaseOption();
+bool cliTakesServer(const QString& command);
 
 // The help of the whole program (the usage lines of every command, the exit statuses),
 // and of one command.

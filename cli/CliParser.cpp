@@ -88,7 +88,8 @@ std::variant<int, ParsedCommand> parseCommandLine(const QStringList& args)
     global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("the version"));
     const QCommandLineOption data = toOption(dataDirOption());
-    global.addOptions({helpOption(), version, data});
+    const QCommandLineOption server = toOption(serverDatabaseOption());
+    global.addOptions({helpOption(), version, data, server});
     global.addPositionalArgument(QStringLiteral("command"), QStringLiteral("the command to run"));
     if (!global.parse(QStringList{kProgram} + args))
         return usageError(global.errorText());
@@ -108,6 +109,9 @@ std::variant<int, ParsedCommand> parseCommandLine(const QStringList& args)
     const bool takesData = command->name != QLatin1String("init");
     if (takesData)
         options << dataDirOption();
+    const bool takesServer = cliTakesServer(command->name);
+    if (takesServer)
+        options << serverDatabaseOption();
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const CliOption& o : options)
@@ -120,10 +124,17 @@ std::variant<int, ParsedCommand> parseCommandLine(const QStringList& args)
         return printed(cliCommandHelp(*command));
     if (global.isSet(data) && !takesData)
         return usageError(QStringLiteral("%1 does not take --data").arg(command->name), command->name);
+    if (global.isSet(server) && !takesServer)
+        return usageError(QStringLiteral("%1 does not take --server").arg(command->name), command->name);
+    const bool dataNamed = global.isSet(data) || (takesData && parser.isSet(QStringLiteral("data")));
+    if (dataNamed && (global.isSet(server) || (takesServer && parser.isSet(QStringLiteral("server")))))
+        return usageError(QStringLiteral("--data and --server name two databases: give one of them"), command->name);
 
     ParsedCommand result{command->name, commandWords(words, options)};
-    if (global.isSet(data) && !parser.isSet(QStringLiteral("data")))
+    if (global.isSet(data) && takesData && !parser.isSet(QStringLiteral("data")))
         result.args << QStringLiteral("--data") << global.value(data);
+    if (global.isSet(server) && takesServer && !parser.isSet(QStringLiteral("server")))
+        result.args << QStringLiteral("--server") << global.value(server);
     return result;
 }
 
@@ -131,7 +142,8 @@ QString commandOfCommandLine(const QStringList& args)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& w = args[i];
-        if (w == QLatin1String("--data") || w == QLatin1String("-data"))
+        if (w == QLatin1String("--data") || w == QLatin1String("-data") || w == QLatin1String("--server") ||
+            w == QLatin1String("-server"))
             ++i;
         else if (!w.startsWith(QLatin1Char('-')))
             return w;

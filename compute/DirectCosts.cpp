@@ -88,7 +88,7 @@ QString DirectCosts::storedText(const QString& table, const QString& keyField, q
     if (keyField.isEmpty())
         return read;
     try {
-        Statement st(dm_.TarvaneDatabase.handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+        Statement st(dm_.TarvaneDatabase, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
                                                       .arg(quoteIdent(field), quoteIdent(table), quoteIdent(keyField)));
         st.bind(1, key);
         if (st.step() && !st.isNull(0)) {

@@ -210,10 +210,10 @@ QString DataSet::computeLookup(const Field& f, const QVariant& key)
         throw EDatabaseError(QStringLiteral("%1: lookup table %2 is unknown").arg(name_, f.lookup.table));
     auto& slot = lookups_[&f];
     if (!slot)
-        slot = std::make_unique<Statement>(db_.handle(), QStringLiteral("SELECT ") + quoteIdent(f.lookup.resultField) +
+        slot = std::make_unique<Statement>(db_, QStringLiteral("SELECT ") + quoteIdent(f.lookup.resultField) +
                                                              QStringLiteral(" FROM ") + quoteIdent(fmt->fileName) +
                                                              QStringLiteral(" WHERE ") + quoteIdent(f.lookup.lookupKeyField) +
-                                                             QStringLiteral(" = ? ORDER BY rowid LIMIT 1"));
+                                                             QStringLiteral(" = ? ORDER BY ") + db_.rowIdColumn(*fmt) + QStringLiteral(" LIMIT 1"));
     Statement& st = *slot;
     const int ki = fmt->fieldIndex(f.lookup.lookupKeyField);
     st.reset();
@@ -698,6 +698,7 @@ void DataSet::edit()
     buffer_ = QVector<QVariant>(n);
     for (int i = 0; i < n; ++i)
         buffer_[i] = cursorValue(i);
+    cursorEditBegins();
     changed_ = QVector<bool>(n, false);
     editRow_ = cursorRowId();
     modified_ = false;

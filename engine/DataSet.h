@@ -148,6 +148,7 @@ protected:
     virtual QString computeLookup(const Field& f, const QVariant& key);
     virtual bool canModify() const { return true; }
     virtual void cursorLoadFullRow() {}  // before every field of the current row is read
+    virtual void cursorEditBegins() {}   // the current row's values are now the edit's
 
     // For subclasses: stored fields, in column order.
     Field& addDataField(const FieldDef& def);

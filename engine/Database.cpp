@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "EDatabaseError.h"
+#include "ServerSession.h"
 #include "Session.h"
 #include "Statement.h"
 
@@ -21,9 +22,82 @@ Database::~Database()
     disconnect();
 }
 
+namespace {
+
+// A server's name as its users are shown it: a URI without its password.
+QString shownServerName(const QString& name)
+{
+    QUrl url(name);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return name;
+    url.setPassword(QString());
+    return url.toString();
+}
+
+}  // namespace
+
 QString Database::filePath() const
 {
+    if (onServer())
+        return server_ ? server_->displayName() : QStringLiteral("the team database %1").arg(shownServerName(serverName_));
     return directory_.isEmpty() ? QString() : QDir(directory_).filePath(QLatin1String(kDataFileName));
+}
+
+ServerSession* Database::server()
+{
+    if (!onServer())
+        return nullptr;
+    if (!connected_)
+        throw EDatabaseError(QStringLiteral("Database %1 is not connected").arg(name_));
+    if (!server_)
+        throw EDatabaseError(openError_);
+    return server_.get();
+}
+
+QString Database::serverUser() const
+{
+    return server_ ? server_->user() : QString();
+}
+
+QString Database::rowIdColumn(const TableFormat& format) const
+{
+    return onServer() ? serverRowIdColumn(format) : QStringLiteral("rowid");
+}
+
+QString Database::noCase(const QString& expr) const
+{
+    // The server's lower() of a text of the "C" collation folds the ASCII letters alone, as NOCASE does.
+    return onServer() ? QStringLiteral("lower(%1)").arg(expr) : expr + QStringLiteral(" COLLATE NOCASE");
+}
+
+QString Database::nullsFirst(bool ascending) const
+{
+    if (!onServer())
+        return {};
+    return ascending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+}
+
+// Inside a transaction of the connection (begun by a scope, or left open).
+bool Database::transactionOpen() const
+{
+    if (server_)
+        return !server_->connection().idle();
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+// Undoes the open transaction or savepoint; nothing of it may throw (a destructor's work).
+void Database::rollbackQuietly(const char* sql) noexcept
+{
+    if (server_) {
+        try {
+            if (!server_->connection().idle())
+                server_->connection().execScript(QString::fromLatin1(sql));
+        } catch (const std::exception&) {
+            // the connection is gone: the server rolls back by itself
+        }
+    } else if (db_) {
+        sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    }
 }
 
 namespace {
@@ -61,6 +135,26 @@ void Database::connect()
 {
     if (connected_)
         return;
+    if (onServer()) {
+        // The alias's folder stays the place of the files beside the data (none is needed here).
+        const QString dir = session_.aliasPath(alias_);
+        directory_ = QFileInfo(dir).isDir() ? dir : QString();
+        openError_.clear();
+        readOnly_ = false;
+        try {
+            server_ = std::make_unique<ServerSession>(serverName_, formats_);
+        } catch (const EDatabaseError& e) {
+            openError_ = e.message();
+        }
+        checked_.clear();
+        connected_ = true;
+        dataVersion_ = -1;
+        externalCheckDue_ = false;
+        if (QCoreApplication::instance())
+            if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+                waitHook_ = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { externalCheckDue_ = true; });
+        return;
+    }
     const QString dir = session_.aliasPath(alias_);
     if (!QFileInfo(dir).isDir())
         throw EDatabaseError(QStringLiteral("The directory of alias %1 does not exist: %2").arg(alias_, dir));
@@ -115,6 +209,7 @@ void Database::disconnect()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    server_.reset();
     connected_ = false;
     checked_.clear();
 }
@@ -123,6 +218,8 @@ sqlite3* Database::handle()
 {
     if (!connected_)
         throw EDatabaseError(QStringLiteral("Database %1 is not connected").arg(name_));
+    if (onServer())
+        throw EDatabaseError(QStringLiteral("This works on a data file only; %1 is open").arg(filePath()));
     if (!db_)
         throw EDatabaseError(openError_);
     return db_;
@@ -178,9 +275,18 @@ void Database::checkTable(const TableFormat& format)
     const QString key = format.fileName.toLower();
     if (checked_.contains(key))
         return;
-    sqlite3* h = handle();
     const QString table = format.fileName;
     auto fail = [&](const QString& reason) { throw EDatabaseError(QStringLiteral("Table %1: %2").arg(table, reason)); };
+    if (ServerSession* s = server()) {
+        const QString reason = s->tableDifference(format);
+        if (!reason.isEmpty())
+            fail(reason);
+        if (!format.password.isEmpty() && !session_.requestPassword(table, format.password))
+            fail(QStringLiteral("password refused"));
+        checked_.append(key);
+        return;
+    }
+    sqlite3* h = handle();
     struct Column {
         QString name, type;
         bool key;
@@ -264,6 +370,19 @@ const quint64* Database::changeCounter(const QString& tableName)
 
 void Database::checkExternalWrites(bool force)
 {
+    if (server_ && (externalCheckDue_ || force) && txDepth_ == 0) {
+        // The tables other users' commits changed, as the server told them since the last look.
+        externalCheckDue_ = false;
+        QStringList changed;
+        try {
+            changed = server_->changedTables();
+        } catch (const std::exception&) {
+            return;  // a lost connection is told by the next statement
+        }
+        for (const QString& table : changed)
+            noteWrite(table);
+        return;
+    }
     if (!(externalCheckDue_ || force) || !db_ || txDepth_ > 0)
         return;
     externalCheckDue_ = false;
@@ -279,7 +398,7 @@ void Database::checkExternalWrites(bool force)
 
 int Database::runningStatements()
 {
-    int n = 0;
+    int n = 0;  // a server's statements are read whole: none stays running
     for (sqlite3_stmt* st = db_ ? sqlite3_next_stmt(db_, nullptr) : nullptr; st; st = sqlite3_next_stmt(db_, st))
         if (sqlite3_stmt_busy(st))
             ++n;
@@ -307,6 +426,12 @@ void Database::noteWrite(const QString& tableName)
 
 void Database::execSql(const QString& sql)
 {
+    if (ServerSession* s = server()) {
+        s->connection().execScript(sql);
+        for (auto& c : counters_)
+            ++*c.second;
+        return;
+    }
     char* err = nullptr;
     if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "unknown error");
@@ -333,7 +458,7 @@ void Database::beginPendingTx()
     if (txBegun_)
         return;
     endReadSnapshot();
-    execSql(QStringLiteral("BEGIN IMMEDIATE"));
+    execSql(onServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     txBegun_ = true;
 }
 
@@ -345,6 +470,28 @@ void Database::endTx(bool report)
         return;
     const bool begun = txBegun_;
     txBegun_ = false;
+    if (begun && server_) {
+        // A statement that failed outside a write's savepoint ended the server's transaction:
+        // its COMMIT would roll everything back and say nothing.
+        QString reason;
+        try {
+            if (server_->connection().inFailedTransaction())
+                reason = QStringLiteral("a statement of the transaction failed, so nothing of it was written");
+            else
+                server_->connection().execScript(QStringLiteral("COMMIT"));
+        } catch (const EDatabaseError& e) {
+            reason = e.message();
+        }
+        if (reason.isEmpty())
+            return;
+        rollbackQuietly("ROLLBACK");
+        for (auto& c : counters_)
+            ++*c.second;
+        if (report)
+            throw EDatabaseError(QStringLiteral("Cannot commit the changes to %1: %2").arg(filePath(), reason));
+        qWarning("Tarvane: commit failed: %s", qPrintable(reason));
+        return;
+    }
     if (!begun || !db_)
         return;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -364,8 +511,8 @@ void Database::rollbackTx()
     txDepth_ = 0;
     const bool begun = txBegun_;
     txBegun_ = false;
-    if (begun && db_ && !sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (begun && transactionOpen())
+        rollbackQuietly("ROLLBACK");
     // What the views read while it ran is gone: each reads again at its next move.
     for (auto& c : counters_)
         ++*c.second;
@@ -373,6 +520,8 @@ void Database::rollbackTx()
 
 int Database::fileFormat()
 {
+    if (server())
+        return kFileFormat;  // the tables were made by this program's server init
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(handle(), "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("Cannot read %1: %2").arg(filePath(), QString::fromUtf8(sqlite3_errmsg(db_))));
@@ -386,6 +535,8 @@ int Database::fileFormat()
 
 QString Database::firstFault()
 {
+    if (server())
+        return {};  // the server keeps its own pages whole
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(handle(), "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("Cannot read %1: %2").arg(filePath(), QString::fromUtf8(sqlite3_errmsg(db_))));
@@ -403,6 +554,11 @@ QString Database::firstFault()
 
 void Database::runSavepoint(Savepoint step)
 {
+    if (ServerSession* s = server()) {
+        s->connection().execScript(step == Savepoint::Begin ? QStringLiteral("SAVEPOINT tarvane_write")
+                                                            : QStringLiteral("RELEASE tarvane_write"));
+        return;
+    }
     auto& st = savepoint_[step == Savepoint::Begin ? 0 : 1];
     if (!st)
         st = std::make_unique<Statement>(handle(), step == Savepoint::Begin ? QStringLiteral("SAVEPOINT tarvane_write")
@@ -424,13 +580,25 @@ Database::WriteScope::WriteScope(Database& db) : db_(db), outer_(db.txDepth_ > 0
         db_.runSavepoint(Savepoint::Begin);
     } else {
         db_.endReadSnapshot();
-        db_.execSql(QStringLiteral("BEGIN IMMEDIATE"));
+        db_.execSql(db_.onServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     }
 }
 
 Database::ReadSnapshot::ReadSnapshot(Database& db) : db_(db)
 {
-    if (db_.snapshotDepth_++ > 0 || db_.txDepth_ > 0 || !db_.db_ || !sqlite3_get_autocommit(db_.db_))
+    if (db_.snapshotDepth_++ > 0 || db_.txDepth_ > 0 || db_.transactionOpen())
+        return;
+    if (db_.server_) {
+        // One snapshot of the server for all the computation's reads, as the data file's read lock gives.
+        try {
+            db_.server_->connection().execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+            db_.snapshotOpen_ = true;
+        } catch (const std::exception&) {
+            // the reads run one by one; the first of them tells what is wrong
+        }
+        return;
+    }
+    if (!db_.db_)
         return;
     db_.snapshotOpen_ = sqlite3_exec(db_.db_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -447,6 +615,10 @@ void Database::endReadSnapshot()
     if (!snapshotOpen_)
         return;
     snapshotOpen_ = false;
+    if (server_) {
+        rollbackQuietly("ROLLBACK");  // it wrote nothing: its end is the same either way
+        return;
+    }
     if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -462,12 +634,9 @@ void Database::WriteScope::commit()
 
 Database::WriteScope::~WriteScope()
 {
-    if (done_ || !db_.db_)
+    if (done_)
         return;
-    if (outer_)
-        sqlite3_exec(db_.db_, "ROLLBACK TO tarvane_write; RELEASE tarvane_write", nullptr, nullptr, nullptr);
-    else
-        sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.rollbackQuietly(outer_ ? "ROLLBACK TO tarvane_write; RELEASE tarvane_write" : "ROLLBACK");
 }
 
 Database::Transaction::Transaction(Database& db, Begin begin) : db_(db)

@@ -15,6 +15,7 @@
 struct sqlite3;
 class Session;
 class DataSet;
+class ServerSession;
 
 class Database {
 public:
@@ -34,8 +35,21 @@ public:
     const QString& databaseName() const { return name_; }
     void setDatabaseName(const QString& n) { name_ = n; }
 
-    // Resolves the alias and opens the data file. A missing data file is not an
-    // error here: the first view that opens reports it. Nothing is written.
+    // A team database on a PostgreSQL server (a postgresql:// URI or a service name of
+    // pg_service.conf) in place of the alias's data file; empty: the data file.
+    // Takes effect at the next connect.
+    void setServerName(const QString& name) { serverName_ = name; }
+    const QString& serverName() const { return serverName_; }
+    bool onServer() const { return !serverName_.isEmpty(); }
+    // The team database's session; null on a data file. Throws EDatabaseError with the
+    // reason when the server was named but could not be reached.
+    ServerSession* server();
+    // The server's user name on a team database; empty on a data file.
+    QString serverUser() const;
+
+    // Resolves the alias and opens the data file (or connects to the team database). A
+    // missing data file or an unreachable server is not an error here: the first view
+    // that opens reports it. Nothing is written.
     void connect();
     void disconnect();  // closes every open view first
     bool connected() const { return connected_; }
@@ -50,9 +64,17 @@ public:
     // a broken index); empty when the file is sound. Throws EDatabaseError when it cannot read.
     QString firstFault();
     QString directory() const { return directory_; }
+    // The data file's path; on a team database, the server database's name for its users.
     QString filePath() const;
 
-    sqlite3* handle();  // throws EDatabaseError when the data file could not be opened
+    // The data file's connection; throws EDatabaseError when the data file could not be
+    // opened, or when the database is a team database (where this works on a file only).
+    sqlite3* handle();
+
+    // The SQL of the views that differs between the two back ends.
+    QString rowIdColumn(const TableFormat& format) const;  // the column a row is found by
+    QString noCase(const QString& expr) const;              // compared and ordered without case
+    QString nullsFirst(bool ascending) const;               // NULL before every value, as SQLite orders
 
     void addFormat(const TableFormat& format);
     const TableFormat* format(const QString& tableName) const;  // nullptr when unknown
@@ -143,6 +165,8 @@ private:
     void endTx(bool report);
     void rollbackTx();
     qint64 readDataVersion();
+    bool transactionOpen() const;
+    void rollbackQuietly(const char* sql) noexcept;
 
     Session& session_;
     QString alias_;
@@ -152,6 +176,8 @@ private:
     bool readOnly_ = false;
     bool openForReading_ = false;
     sqlite3* db_ = nullptr;
+    QString serverName_;
+    std::unique_ptr<ServerSession> server_;
     QString openError_;
     QList<TableFormat> formats_;
     QList<QString> checked_;

@@ -78,9 +78,12 @@ void Query::cursorOpen()
         seenGen_ = *gen_;
     }
     if (dataFields().isEmpty()) {
-        Statement st(database().handle(), text);
+        Statement st(database(), text);
         for (int c = 0; c < st.columnCount(); ++c) {
             const QString n = st.columnName(c);
+            // A team database's own columns (row key, version, who changed it) come last, and are not the query's.
+            if (database().onServer() && n.startsWith(QLatin1String("tarvane_")))
+                break;
             const int bi = base_ ? base_->fieldIndex(n) : -1;
             addDataField(bi >= 0 ? base_->fields[bi] : FieldDef{n, FieldType::String, 255, false, {}});
         }
@@ -108,7 +111,7 @@ void Query::cursorRebuild()
 
 void Query::load()
 {
-    Statement st(database().handle(), sql_.join(QLatin1Char('\n')));
+    Statement st(database(), sql_.join(QLatin1Char('\n')));
     const QStringList linkNames = masterSource() ? parameterNames() : QStringList();
     for (int i = 1; i <= st.parameterCount(); ++i) {
         const QString n = st.parameterName(i).mid(1);
@@ -269,12 +272,18 @@ qint64 Query::cursorInsert(const QVector<QVariant>& values)
                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                              .arg(quoteIdent(base_->fileName), cols.join(QStringLiteral(", ")),
                                                   marks.join(QStringLiteral(", ")));
-    sqlite3* h = database().handle();
+    const bool server = database().onServer();
     Database::WriteScope ws(database());
-    Statement st(h, sql);
+    Statement st(database(), server ? sql + QStringLiteral(" RETURNING ") + database().rowIdColumn(*base_) : sql);
     st.bindAll(params);
-    st.exec();
-    const qint64 row = sqlite3_last_insert_rowid(h);
+    qint64 row = -1;
+    if (server) {
+        if (st.step())
+            row = st.int64(0);
+    } else {
+        st.exec();
+        row = sqlite3_last_insert_rowid(database().handle());
+    }
     ws.commit();
     database().noteWrite(base_->fileName);
     reloadAt(row, pos_);
@@ -295,13 +304,12 @@ void Query::cursorUpdate(qint64 rowId, const QVector<QVariant>& values, const QV
     if (sets.isEmpty())
         return;
     params << rowId;
-    sqlite3* h = database().handle();
     Database::WriteScope ws(database());
-    Statement st(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                        .arg(quoteIdent(base_->fileName), sets.join(QStringLiteral(", "))));
+    Statement st(database(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                 .arg(quoteIdent(base_->fileName), sets.join(QStringLiteral(", ")), database().rowIdColumn(*base_)));
     st.bindAll(params);
     st.exec();
-    if (sqlite3_changes(h) == 0)
+    if (st.changes() == 0)
         throw EDatabaseError(QStringLiteral("Cannot post the record to %1: the record was deleted meanwhile").arg(base_->fileName));
     ws.commit();
     database().noteWrite(base_->fileName);
@@ -311,7 +319,7 @@ void Query::cursorUpdate(qint64 rowId, const QVector<QVariant>& values, const QV
 void Query::cursorDelete(qint64 rowId)
 {
     Database::WriteScope ws(database());
-    Statement st(database().handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(base_->fileName)));
+    Statement st(database(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(base_->fileName), database().rowIdColumn(*base_)));
     st.bind(1, rowId);
     st.exec();
     ws.commit();

@@ -1,8 +1,9 @@
 #include "Statement.h"
 
-#include "FieldValue.h"
-
+#include "Database.h"
 #include "EDatabaseError.h"
+#include "FieldValue.h"
+#include "ServerStatement.h"
 
 #include <sqlite3.h>
 
@@ -11,8 +12,24 @@ QString sqliteMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+Statement::Statement(Database& db, const QString& sql) : sql_(sql)
+{
+    if (ServerSession* server = db.server()) {
+        server_ = std::make_unique<ServerStatement>(*server, sql);
+        return;
+    }
+    db_ = db.handle();
+    prepare();
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
 {
+    prepare();
+}
+
+void Statement::prepare()
+{
+    const QString& sql = sql_;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st_, nullptr) != SQLITE_OK) {
         const QString msg = sqliteMessage(db_);
@@ -24,22 +41,34 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(st_);
+    if (st_)
+        sqlite3_finalize(st_);
 }
 
 void Statement::fail(const char* what) const
 {
+    if (!db_)
+        throw EDatabaseError(QString::fromLatin1(what));
     throw EDatabaseError(QString::fromLatin1(what) + QStringLiteral(": ") + sqliteMessage(db_));
 }
 
 void Statement::reset()
 {
+    if (server_) {
+        server_->reset();
+        hasRow_ = false;
+        return;
+    }
     sqlite3_reset(st_);
     hasRow_ = false;
 }
 
 void Statement::bind(int index, const QVariant& v)
 {
+    if (server_) {
+        server_->bind(index, v);
+        return;
+    }
     int rc = SQLITE_OK;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(st_, index);
@@ -73,17 +102,23 @@ void Statement::bindAll(const QVariantList& values, int first)
 
 int Statement::parameterCount() const
 {
+    if (server_)
+        return server_->parameterCount();
     return sqlite3_bind_parameter_count(st_);
 }
 
 QString Statement::parameterName(int index) const
 {
+    if (server_)
+        return server_->parameterName(index);
     const char* n = sqlite3_bind_parameter_name(st_, index);
     return n ? QString::fromUtf8(n) : QString();
 }
 
 bool Statement::step()
 {
+    if (server_)
+        return hasRow_ = server_->step();
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW)
         return hasRow_ = true;
@@ -103,26 +138,36 @@ void Statement::exec()
 
 int Statement::columnCount() const
 {
+    if (server_)
+        return server_->columnCount();
     return sqlite3_column_count(st_);
 }
 
 QString Statement::columnName(int col) const
 {
+    if (server_)
+        return server_->columnName(col);
     return QString::fromUtf8(sqlite3_column_name(st_, col));
 }
 
 bool Statement::isNull(int col) const
 {
+    if (server_)
+        return server_->isNull(col);
     return sqlite3_column_type(st_, col) == SQLITE_NULL;
 }
 
 qint64 Statement::int64(int col) const
 {
+    if (server_)
+        return server_->int64(col);
     return sqlite3_column_int64(st_, col);
 }
 
 double Statement::real(int col) const
 {
+    if (server_)
+        return server_->real(col);
     if (sqlite3_column_type(st_, col) == SQLITE_TEXT)
         return storedNumber(text(col));  // not read as 0
     return sqlite3_column_double(st_, col);
@@ -130,12 +175,16 @@ double Statement::real(int col) const
 
 QString Statement::text(int col) const
 {
+    if (server_)
+        return server_->text(col);
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st_, col)) : QString();
 }
 
 QVariant Statement::value(int col) const
 {
+    if (server_)
+        return server_->value(col);
     switch (sqlite3_column_type(st_, col)) {
     case SQLITE_INTEGER:
         return static_cast<qlonglong>(sqlite3_column_int64(st_, col));
@@ -146,4 +195,23 @@ QVariant Statement::value(int col) const
     default:
         return text(col);
     }
+}
+
+const char* Statement::utf8(int col, int& size) const
+{
+    if (server_) {
+        if (server_->isNull(col)) {
+            size = 0;
+            return nullptr;
+        }
+        return server_->bytes(col, size);
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    size = p ? sqlite3_column_bytes(st_, col) : 0;
+    return p;
+}
+
+qint64 Statement::changes() const
+{
+    return server_ ? server_->changes() : sqlite3_changes64(db_);
 }

@@ -1,16 +1,22 @@
 #pragma once
-// A prepared statement of the data file. Reads columns straight from the
-// current result row, so a cursor reads only the fields it is asked for.
+// A prepared statement of the data file, or of the team database on a server.
+// Reads columns straight from the current result row, so a cursor reads only the
+// fields it is asked for.
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class Database;
+class ServerStatement;
 
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql);
+    // On the database's data file or its team database, whichever it is open on.
+    Statement(Database& db, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -32,17 +38,24 @@ public:
     double real(int col) const;
     QString text(int col) const;
     QVariant value(int col) const;       // by the stored value's own type
+    // A text value's UTF-8 bytes (null when the value is null).
+    const char* utf8(int col, int& size) const;
+    // Rows the last INSERT, UPDATE or DELETE touched.
+    qint64 changes() const;
 
-    // For readers of many rows that take the columns straight from SQLite.
+    // For readers of many rows that take the columns straight from SQLite; null on a server.
     sqlite3_stmt* handle() const { return st_; }
+    bool onServer() const { return server_ != nullptr; }
 
     // For a view's statements: the result column of each of the view's fields, -1 when not selected.
     QVector<int> fieldColumn;
 
 private:
+    void prepare();
     [[noreturn]] void fail(const char* what) const;
-    sqlite3* db_;
+    sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
+    std::unique_ptr<ServerStatement> server_;
     QString sql_;
     bool hasRow_ = false;
 };

@@ -17,8 +17,58 @@ void StoredValues::reserve(size_t cells)
     cells_.reserve(cells);
 }
 
+// A row of the team database: each value from the server's text, in the field's own form.
+void StoredValues::appendServerRow(const Statement& st, const QVector<FieldType>& types)
+{
+    const int width = static_cast<int>(types.size());
+    for (int column = 1; column <= width; ++column) {
+        const FieldType type = types[column - 1];
+        Cell c;
+        c.kind = Kind::Null;
+        if (st.isNull(column)) {
+            cells_.push_back(c);
+            continue;
+        }
+        switch (type) {
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            c.kind = Kind::Int;
+            c.i = static_cast<int>(st.int64(column));
+            break;
+        case FieldType::Float:
+        case FieldType::Currency:
+            c.kind = Kind::Double;
+            c.d = st.real(column);
+            break;
+        case FieldType::String:
+        case FieldType::Memo: {
+            int n = 0;
+            const char* bytes = st.utf8(column, n);
+            c.kind = Kind::Text;
+            c.text.at = static_cast<quint32>(text_.size());
+            c.text.size = static_cast<quint32>(n);
+            text_.append(bytes, static_cast<size_t>(n));
+            break;
+        }
+        default: {
+            QVariant canonical = fromStorage(type, st.value(column));
+            if (canonical.isValid()) {
+                c.kind = Kind::Other;
+                c.other = static_cast<quint32>(others_.size());
+                others_.push_back(std::move(canonical));
+            }
+        }
+        }
+        cells_.push_back(c);
+    }
+}
+
 void StoredValues::appendRow(const Statement& st, const QVector<FieldType>& types)
 {
+    if (st.onServer()) {
+        appendServerRow(st, types);
+        return;
+    }
     sqlite3_stmt* h = st.handle();
     const int width = static_cast<int>(types.size());
     for (int column = 1; column <= width; ++column) {

@@ -44,6 +44,8 @@ public:
     void truncate(size_t cells) { cells_.resize(cells); }
 
 private:
+    void appendServerRow(const Statement& st, const QVector<FieldType>& types);
+
     enum class Kind : quint8 { Null, Int, Double, Text, Other };
     struct Cell {
         union {

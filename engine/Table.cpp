@@ -3,8 +3,10 @@
 #include "Database.h"
 #include "EDatabaseError.h"
 #include "FieldValue.h"
+#include "ServerSession.h"
 #include "Statement.h"
 
+#include <QDateTime>
 #include <sqlite3.h>
 
 Table::Table(Database& db, const QString& name, const QString& tableName, const QStringList& fieldNames)
@@ -24,7 +26,6 @@ Table::Table(Database& db, const QString& name, const QString& tableName, const 
             columns_ << i;
         }
     }
-    QStringList cols{QStringLiteral("rowid")};
     for (int i : columns_) {
         // A row with an empty key field could not be found again by its key: keys are required.
         FieldDef def = format_->fields[i];
@@ -32,9 +33,8 @@ Table::Table(Database& db, const QString& name, const QString& tableName, const 
             if (k.compare(def.name, Qt::CaseInsensitive) == 0 && def.type != FieldType::AutoInc)
                 def.required = true;
         addDataField(def);
-        cols << quoteIdent(format_->fields[i].name);
     }
-    selectList_ = cols.join(QStringLiteral(", "));
+    selectLists();
     for (int i = 0; i < columns_.size(); ++i)
         fullColumns_ << i + 1;
     read_ = QVector<bool>(columns_.size(), false);
@@ -45,6 +45,22 @@ Table::Table(Database& db, const QString& name, const QString& tableName, const 
 Table::~Table()
 {
     close();
+}
+
+// The select lists of the back end the database is on now (a view is made before the database
+// is told which it is): the row's key first, then the fields, then (on a server) the row's version.
+void Table::selectLists()
+{
+    rowIdSql_ = database().rowIdColumn(*format_);
+    versioned_ = database().onServer();
+    QStringList cols{rowIdSql_};
+    for (int i : columns_)
+        cols << quoteIdent(format_->fields[i].name);
+    if (versioned_)
+        cols << QLatin1String(kServerRowVersion);
+    selectList_ = cols.join(QStringLiteral(", "));
+    narrowListRead_.clear();
+    insertSql_.clear();
 }
 
 // ---------------------------------------------------------------- order and link
@@ -121,13 +137,15 @@ void Table::rebuildNarrowList()
 {
     // The same fields as last time (a filter set again) keep the list they had.
     if (read_ != narrowListRead_ || narrowColumns_.size() != columns_.size()) {
-        QStringList cols{QStringLiteral("rowid")};
+        QStringList cols{rowIdSql_};
         narrowColumns_ = QVector<int>(columns_.size(), -1);
         for (int i = 0; i < columns_.size(); ++i)
             if (read_[i]) {
                 narrowColumns_[i] = static_cast<int>(cols.size());
                 cols << quoteIdent(dataFields()[i]->fieldName());
             }
+        if (versioned_)
+            cols << QLatin1String(kServerRowVersion);
         narrowList_ = cols.join(QStringLiteral(", "));
         narrowListRead_ = read_;
         clearReadMemo();
@@ -148,7 +166,13 @@ bool Table::walksNarrow(Role role) const
 
 QString Table::orderExpr(int i) const
 {
-    return quoteIdent(orderFields_[i]) + (indexNoCase_ ? QStringLiteral(" COLLATE NOCASE") : QString());
+    return indexNoCase_ ? database().noCase(quoteIdent(orderFields_[i])) : quoteIdent(orderFields_[i]);
+}
+
+QString Table::orderMark() const
+{
+    // The data file compares by the collation of the field's side; the server lowers both sides.
+    return indexNoCase_ && versioned_ ? database().noCase(QStringLiteral("?")) : QStringLiteral("?");
 }
 
 QString Table::selectSql(Role role, const QString& extraCondition, bool ascending) const
@@ -163,10 +187,11 @@ QString Table::selectSql(Role role, const QString& extraCondition, bool ascendin
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString nulls = database().nullsFirst(ascending);
     QStringList order;
     for (int i = 0; i < orderFields_.size(); ++i)
-        order << orderExpr(i) + dir;
-    order << QStringLiteral("rowid") + dir;
+        order << orderExpr(i) + dir + nulls;
+    order << rowIdSql_ + dir;
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
@@ -178,25 +203,26 @@ QString Table::seekCondition(const QVariantList& key, bool forward, QVariantList
         if (i == n) {
             params << key[n];
             if (inclusive)
-                return forward ? QStringLiteral("rowid >= ?") : QStringLiteral("rowid <= ?");
-            return forward ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?");
+                return rowIdSql_ + (forward ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+            return rowIdSql_ + (forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
         }
         const QString e = orderExpr(i);
         const QString raw = quoteIdent(orderFields_[i]);
         const QVariant& v = key[i];
         QString beyond;
         if (!v.isValid()) {
-            beyond = forward ? raw + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+            beyond = forward ? raw + QStringLiteral(" IS NOT NULL") : QStringLiteral("FALSE");
         } else {
-            beyond = forward ? QString(e + QStringLiteral(" > ?"))
-                             : QString(QLatin1Char('(') + e + QStringLiteral(" < ? OR ") + raw + QStringLiteral(" IS NULL)"));
+            beyond = forward ? QString(e + QStringLiteral(" > ") + orderMark())
+                             : QString(QLatin1Char('(') + e + QStringLiteral(" < ") + orderMark() + QStringLiteral(" OR ") + raw +
+                                       QStringLiteral(" IS NULL)"));
             params << v;
         }
         QString same;
         if (!v.isValid()) {
             same = raw + QStringLiteral(" IS NULL");
         } else {
-            same = e + QStringLiteral(" = ?");
+            same = e + QStringLiteral(" = ") + orderMark();
             params << v;
         }
         return QLatin1Char('(') + beyond + QStringLiteral(" OR (") + same + QStringLiteral(" AND ") + build(i + 1) +
@@ -288,7 +314,7 @@ Statement& Table::statement(Role role, const QString& sql)
 {
     auto& slot = statements_[role][sql];
     if (!slot) {
-        slot = std::make_unique<Statement>(database().handle(), sql);
+        slot = std::make_unique<Statement>(database(), sql);
         slot->fieldColumn = walksNarrow(role) ? narrowColumns_ : fullColumns_;
     }
     return *slot;
@@ -302,8 +328,9 @@ void Table::readRows(Statement& st, const QVariantList& params, int limit, Block
     st.bindAll(whereParams_, 1);
     st.bindAll(params, static_cast<int>(whereParams_.size()) + 1);
     out.fieldColumn = st.fieldColumn;
-    out.width = st.columnCount() - 1;
+    out.width = st.columnCount() - 1 - (versioned_ ? 1 : 0);
     out.ids.clear();
+    out.versions.clear();
     out.vals.clear();
     if (limit > 0) {
         out.ids.reserve(limit);
@@ -319,6 +346,8 @@ void Table::readRows(Statement& st, const QVariantList& params, int limit, Block
         while ((limit == 0 || n < limit) && st.step()) {
             out.ids.append(st.int64(0));
             out.vals.appendRow(st, types);
+            if (versioned_)
+                out.versions.append(st.int64(out.width + 1));
             ++n;
         }
     } catch (...) {
@@ -350,11 +379,15 @@ void Table::filterRows(Block& b)
         if (ok) {
             // The accepted rows move down over the refused ones; the rows before stay as they are.
             b.ids[kept] = b.ids[i];
+            if (!b.versions.isEmpty())
+                b.versions[kept] = b.versions[i];
             b.vals.moveCells(static_cast<size_t>(i) * b.width, static_cast<size_t>(kept) * b.width, b.width);
             ++kept;
         }
     }
     b.ids.resize(kept);
+    if (!b.versions.isEmpty())
+        b.versions.resize(kept);
     b.vals.truncate(static_cast<size_t>(kept) * b.width);
 }
 
@@ -459,7 +492,7 @@ bool Table::fetchRow(qint64 rowId)
     if (linkedToNone_)
         return false;
     Block b;
-    if (!fetch(Row, QStringLiteral("rowid = ?"), {rowId}, true, b))
+    if (!fetch(Row, rowIdSql_ + QStringLiteral(" = ?"), {rowId}, true, b))
         return false;
     land(b, 0);
     return true;
@@ -503,6 +536,8 @@ void Table::restoreCurrent(qint64 rowId, const QVariantList& key)
 void Table::cursorOpen()
 {
     database().checkTable(*format_);
+    selectLists();
+    rebuildNarrowList();
     gen_ = database().changeCounter(format_->fileName);
     seenGen_ = *gen_;
     resolveOrder();
@@ -627,16 +662,23 @@ bool Table::cursorLocate(const QStringList& fields, const QVariantList& values, 
         const FieldType t = typeOfField(fields[i]);
         const QString col = quoteIdent(fields[i]);
         const bool text = t == FieldType::String || t == FieldType::Memo;
-        const QString collate = options.caseInsensitive && text ? QStringLiteral(" COLLATE NOCASE") : QString();
+        const bool noCase = options.caseInsensitive && text;
+        // Both sides without case: the data file's NOCASE binds the comparison, the server lowers each side.
+        const auto equal = [&](const QString& left) {
+            if (!noCase)
+                return left + QStringLiteral(" = ?");
+            return versioned_ ? database().noCase(left) + QStringLiteral(" = ") + database().noCase(QStringLiteral("?"))
+                              : database().noCase(left + QStringLiteral(" = ?"));
+        };
         const QVariant v = toFieldValue(t, values[i], fields[i]);
         if (!v.isValid()) {
             conds << col + QStringLiteral(" IS NULL");
         } else if (options.partialKey && text) {
             const QString s = v.toString();
-            conds << QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(s.size()) + collate;
+            conds << equal(QStringLiteral("substr(%1, 1, %2)").arg(col).arg(s.size()));
             p << s;
         } else {
-            conds << col + QStringLiteral(" = ?") + collate;
+            conds << equal(col);
             p << toStorage(t, v);
         }
     }
@@ -665,18 +707,18 @@ void Table::findNearest(const QVariantList& values)
                 const QString e = orderExpr(i);
                 if (i == k - 1) {
                     if (!v.isValid())
-                        return QStringLiteral("1");
+                        return QStringLiteral("TRUE");
                     p << v;
-                    return e + QStringLiteral(" >= ?");
+                    return e + QStringLiteral(" >= ") + orderMark();
                 }
                 if (!v.isValid())
                     return QLatin1Char('(') + quoteIdent(orderFields_[i]) + QStringLiteral(" IS NOT NULL OR ") + build(i + 1) +
                            QLatin1Char(')');
                 p << v;
-                const QString gt = e + QStringLiteral(" > ?");
+                const QString gt = e + QStringLiteral(" > ") + orderMark();
                 p << v;
-                return QLatin1Char('(') + gt + QStringLiteral(" OR (") + e + QStringLiteral(" = ? AND ") + build(i + 1) +
-                       QStringLiteral("))");
+                return QLatin1Char('(') + gt + QStringLiteral(" OR (") + e + QStringLiteral(" = ") + orderMark() +
+                       QStringLiteral(" AND ") + build(i + 1) + QStringLiteral("))");
             };
             const QString cond = build(0);
             return walkFrom(true, cond, p) || cursorLast();
@@ -760,7 +802,7 @@ bool Table::cursorShows(Bookmark bm)
     if (linkedToNone_)
         return false;
     Block b;
-    return fetch(Row, QStringLiteral("rowid = ?"), {bm}, true, b);  // the view's conditions and filter, on that row alone
+    return fetch(Row, rowIdSql_ + QStringLiteral(" = ?"), {bm}, true, b);  // the view's conditions and filter, on that row alone
 }
 
 QList<QPair<QVariant, Bookmark>> Table::cursorFieldValues(int column)
@@ -804,15 +846,23 @@ qint64 Table::cursorInsert(const QVector<QVariant>& values)
                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(quoteIdent(format_->fileName), cols.join(QStringLiteral(", ")),
                                         marks.join(QStringLiteral(", ")));
+        if (versioned_)
+            sql += QStringLiteral(" RETURNING ") + rowIdSql_;  // the server tells the key it gave
     }
-    sqlite3* h = database().handle();
     try {
         Database::WriteScope ws(database());
         Statement& st = statement(Write, sql);
         st.reset();
         st.bindAll(params);
-        st.exec();
-        const qint64 row = sqlite3_last_insert_rowid(h);
+        qint64 row = -1;
+        if (versioned_) {
+            if (st.step())
+                row = st.int64(0);
+            st.reset();
+        } else {
+            st.exec();
+            row = sqlite3_last_insert_rowid(database().handle());
+        }
         ws.commit();
         database().noteWrite(format_->fileName);
         return row;
@@ -835,22 +885,63 @@ void Table::cursorUpdate(qint64 rowId, const QVector<QVariant>& values, const QV
     if (sets.isEmpty())
         return;
     params << rowId;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(quoteIdent(format_->fileName), sets.join(QStringLiteral(", ")));
-    sqlite3* h = database().handle();
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(quoteIdent(format_->fileName), sets.join(QStringLiteral(", ")), rowIdSql_);
+    // On a team database the row must still be the one the edit began on: never a lost update.
+    const bool checked = versioned_ && editVersion_ >= 0 && rowId == rowId_;
+    if (checked) {
+        sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(kServerRowVersion));
+        params << editVersion_;
+    }
     try {
         Database::WriteScope ws(database());
         Statement& st = statement(Write, sql);
         st.reset();
         st.bindAll(params);
         st.exec();
-        if (sqlite3_changes(h) == 0)
-            throw EDatabaseError(QStringLiteral("the record was deleted meanwhile"));
+        if (st.changes() == 0)
+            throw EDatabaseError(versioned_ ? changedMeanwhile(rowId) : QStringLiteral("the record was deleted meanwhile"));
         ws.commit();
+        editVersion_ = -1;
         database().noteWrite(format_->fileName);
     } catch (const EDatabaseError& e) {
+        if (e.message().startsWith(QLatin1String("This record was")))
+            throw;  // another user's change: the sentence is whole as it stands
         throw EDatabaseError(QStringLiteral("Cannot post the record to %1: %2").arg(format_->fileName, e.message()));
     }
+}
+
+void Table::cursorEditBegins()
+{
+    editVersion_ = versioned_ && pos_ >= 0 && pos_ < block_.versions.size() ? block_.versions[pos_] : -1;
+}
+
+// Who changed the row since the edit began, and when; or who deleted it. The edit then counts
+// as begun on the row as it stands now: posting it again, knowingly, writes it over.
+QString Table::changedMeanwhile(qint64 rowId)
+{
+    const QString table = quoteIdent(format_->fileName);
+    Statement now(database(), QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                                  .arg(QLatin1String(kServerChangedBy), QLatin1String(kServerChangedAt),
+                                       QLatin1String(kServerRowVersion), table, rowIdSql_));
+    now.bind(1, rowId);
+    const auto when = [](const QString& stamp) {
+        const QDateTime t = QDateTime::fromString(stamp.left(19), Qt::ISODate);
+        return t.isValid() ? t.toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) : stamp;
+    };
+    if (now.step()) {
+        editVersion_ = now.int64(2);
+        return QStringLiteral("This record was changed by %1 at %2 since you began editing it")
+            .arg(now.text(0), when(now.text(1)));
+    }
+    Statement gone(database(), QStringLiteral("SELECT deleted_by, deleted_at FROM %1 WHERE table_name = ? AND row_id = ? "
+                                              "ORDER BY deleted_at DESC LIMIT 1")
+                                   .arg(QLatin1String(kServerDeletedTable)));
+    gone.bind(1, format_->fileName);
+    gone.bind(2, rowId);
+    if (gone.step())
+        return QStringLiteral("This record was deleted by %1 at %2 since you began editing it").arg(gone.text(0), when(gone.text(1)));
+    return QStringLiteral("This record was deleted since you began editing it");
 }
 
 void Table::cursorDelete(qint64 rowId)
@@ -858,7 +949,7 @@ void Table::cursorDelete(qint64 rowId)
     const QVariantList key = (pos_ >= 0 && rowId_ == rowId) ? currentKey() : QVariantList();
     try {
         Database::WriteScope ws(database());
-        Statement& st = statement(Write, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(format_->fileName)));
+        Statement& st = statement(Write, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(format_->fileName), rowIdSql_));
         st.reset();
         st.bind(1, rowId);
         st.exec();

@@ -60,6 +60,7 @@ protected:
     void cursorUpdate(qint64 rowId, const QVector<QVariant>& values, const QVector<bool>& changed) override;
     void cursorDelete(qint64 rowId) override;
     void cursorLoadFullRow() override;
+    void cursorEditBegins() override;
 
 private:
     enum Role { Forward, Backward, Row, Probe, Count, Write, RoleCount };
@@ -68,6 +69,7 @@ private:
         QVector<int> fieldColumn;  // the view's fields -> column in `vals`, -1 when not selected
         int width = 0;             // selected columns per row
         QVector<qint64> ids;
+        QVector<qint64> versions;  // on a team database: each row's version, as read
         StoredValues vals;            // stored values, row after row
         QVariantList lastKey;      // key of the last row read (also when the filter refused it)
         bool walk = false;         // the rows continue in `forward` order from lastKey
@@ -87,6 +89,9 @@ private:
     QString seekCondition(const QVariantList& key, bool forward, QVariantList& params, bool inclusive = false) const;
     int widen(int column);  // adds a field to the walking statements; its column in the current row
     QString orderExpr(int i) const;
+    QString orderMark() const;  // the parameter compared with orderExpr
+    // On a team database: why the record could not be posted (another user changed or deleted it).
+    QString changedMeanwhile(qint64 rowId);
     void resolveOrder();
     // Reads up to `limit` rows (0: all) into `out`, then resets the statement.
     void readRows(Statement& st, const QVariantList& params, int limit, Block& out);
@@ -98,6 +103,7 @@ private:
     bool seekFrom(const QVariantList& key, bool forward, bool inclusive = false);
     bool walkFrom(bool forward, const QString& condition, const QVariantList& params);
     void rebuildNarrowList();
+    void selectLists();
     void land(Block& b, int pos);
     void clearCurrent();
     void restoreCurrent(qint64 rowId, const QVariantList& key);
@@ -117,6 +123,9 @@ private:
 
     QString tableName_;
     const TableFormat* format_ = nullptr;
+    QString rowIdSql_;          // the column a row is found by
+    bool versioned_ = false;    // rows carry their version (a team database)
+    qint64 editVersion_ = -1;   // the version of the row the edit began on
     QVector<int> columns_;          // format field of each exposed field
     QString selectList_;            // every exposed field
     QVector<int> fullColumns_;

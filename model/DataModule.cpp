@@ -220,7 +220,7 @@ void DataModule::declareViews()
     HEquipQ.addFieldDef(def("ID", FieldType::Integer));
     HEquipQ.addFieldDef(def("Type", FieldType::String, 30));
     HEquipQ.setParamSource(&HCompanyQDS);
-    HCostQ.setSql({QStringLiteral("SELECT * "), QStringLiteral("FROM 'HCost.DB'  HCost"),
+    HCostQ.setSql({QStringLiteral("SELECT * "), QStringLiteral("FROM \"HCost.DB\"  HCost"),
                    QStringLiteral("WHERE HCost.ID=:ID "), QStringLiteral("ORDER BY Model  Desc")});
     HCostQ.addFieldDef(def("ID", FieldType::Integer));
     HCostQ.addFieldDef(def("Item", FieldType::Integer));

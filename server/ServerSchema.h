@@ -4,6 +4,7 @@
 // numeric(19,4), dates as date and timestamp, yes/no as boolean, keys as identity
 // columns), the indexes, and a row version on every table. And the three roles
 // of its users with what each may read and write.
+#include "ServerSession.h"
 #include "TableFormat.h"
 
 #include <QList>
@@ -12,11 +13,12 @@
 
 class ServerConnection;
 
-// The server's own key of a table that has none (its rows' order in the data file).
-inline constexpr const char* kServerRowId = "tarvane_rowid";
-
 QString serverType(const FieldDef& field);
-// CREATE TABLE and CREATE INDEX statements of one table.
+// The functions the tables' triggers run, and the table of deleted rows: made once, before the tables.
+QStringList serverSupportStatements();
+// CREATE TABLE, CREATE INDEX and CREATE TRIGGER statements of one table. Every change of a
+// row raises its version and records who made it and when; a deleted row is recorded; and
+// each statement that changes the table tells the other users' programs.
 QStringList serverTableStatements(const TableFormat& format);
 
 // The tables whose rows are a mine's estimate (and the event log), and the reference tables.

@@ -192,6 +192,8 @@ void checkSame(const TableFormat& t, const QList<Row>& written, const QList<Row>
 
 void createServerTables(ServerConnection& server)
 {
+    for (const QString& s : serverSupportStatements())
+        server.execScript(s);
     for (const TableFormat& t : tarvaneTableFormats()) {
         for (const QString& s : serverTableStatements(t))
             server.execScript(s);

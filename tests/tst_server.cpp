@@ -1,12 +1,50 @@
 // The team database on a real, throw-away PostgreSQL cluster (CTest runs this program
 // under pg_virtualenv, which sets PGHOST, PGPORT, PGUSER and PGPASSWORD): server init,
-// push, pull and check of the command line, and the rows and bonds they carry.
+// push, pull and check of the command line, and the rows and bonds they carry; the
+// program's views and computations on a team database, two users editing one record,
+// and the roles' refusals.
+#include "DataModule.h"
+#include "DatabaseStartup.h"
+#include "EDatabaseError.h"
 #include "ServerConnection.h"
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The program's data module open on a team database, as the desktop program opens it.
+struct ServerData {
+    DataModule dm;
+    DatabaseStartup startup;
+    QString failure;
+    ServerData(const TempData& data, const QString& uri) : dm(data.configPath), startup(dm)
+    {
+        dm.TarvaneDatabase.setServerName(uri);
+        dm.DataSetCode = 1;  // the example mine's data set
+        failure = startup.ActivateDatabase();
+    }
+};
+
+// A login role of the cluster in one of the program's roles (roles are the cluster's: made once).
+void loginRole(const QString& name, const QString& group)
+{
+    ServerConnection admin(QStringLiteral("postgresql:///postgres"));
+    admin.execScript(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
+                                    "CREATE ROLE %1 LOGIN PASSWORD 'secret'; END IF; END $$")
+                         .arg(name));
+    admin.execScript(QStringLiteral("GRANT %1 TO %2").arg(group, name));
+}
+
+QString asUser(const QString& uri, const QString& user)
+{
+    return uri + QStringLiteral("?user=%1&password=secret").arg(user);
+}
+
+}  // namespace
 
 class TestServer : public QObject {
     Q_OBJECT
@@ -56,6 +94,23 @@ private Q_SLOTS:
     void serverThatIsNotThere();
     void serviceName();
     void serverStoppedMidPush();
+    void commandsOnServerAsOnDataFile();
+    void secondEditRefused();
+    void editOfDeletedRecordRefused();
+    void rolesRefuseWrites_data();
+    void rolesRefuseWrites();
+    void reviewerDeleteRefusedByCommandLine();
+
+private:
+    // A server database holding the rows of the data file; its URI.
+    QString pushed(const TempData& data)
+    {
+        const QString uri = newDatabase();
+        const Run push = cli(data, {QStringLiteral("server"), QStringLiteral("push"), QStringLiteral("--data"), data.dataDir, uri});
+        if (push.status != 0)
+            qWarning("%s", qPrintable(push.err));
+        return uri;
+    }
 };
 
 // A new server database gets the tables, the three roles and the rows of a new data
@@ -264,6 +319,170 @@ void TestServer::serverStoppedMidPush()
         QCOMPARE(server.exec(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")).text(0, 0),
                  QStringLiteral("0"));
     }
+}
+
+// The commands on a team database print what they print on the data file it was pushed
+// from, to the last character, also after the same changes on both: the bonds, totals,
+// hours, explanations and comparisons of the example mines and of generated ones.
+void TestServer::commandsOnServerAsOnDataFile()
+{
+    TempData data;
+    generate(data, 3, 4, 3, 5);
+    const QString uri = pushed(data);
+    const auto both = [&](const QStringList& args) {
+        const Run file = cli(data, args + QStringList{QStringLiteral("--data"), data.dataDir});
+        const Run server = cli(data, args + QStringList{QStringLiteral("--server"), uri});
+        QVERIFY2(server.status == file.status, qPrintable(server.err));
+        QCOMPARE(server.out, file.out);
+    };
+    const QList<QStringList> steps{
+        {"bond", "--mine", "1", "--json"},          {"bond", "--mine", "3", "--project", "4", "--json"},
+        {"totals", "--project", "4", "--json"},     {"hours", "--plan", "1", "--json"},
+        {"explain", "--mine", "3", "--item", "34", "--depth", "4"},
+        {"compare", "--mine", "1", "--with", "3"},  {"generate", "--projects", "2", "--sheets", "3", "--equipment", "2", "--seed", "9"},
+        {"bond", "--mine", "4", "--json"},          {"copy", "--mine", "3", "--json"},
+        {"bond", "--mine", "5", "--json"},          {"delete", "--project", "4", "--yes"},
+        {"bond", "--mine", "3", "--json"},          {"reprice", "--mine", "2", "--index", "7000"},
+        {"delete", "--mine", "4", "--yes"},         {"compare", "--mine", "3", "--with", "5", "--json"}};
+    for (const QStringList& step : steps) {
+        both(step);
+        if (QTest::currentTestFailed())
+            qWarning("at: %s", qPrintable(step.join(QLatin1Char(' '))));
+        QVERIFY(!QTest::currentTestFailed());
+    }
+}
+
+// Two users edit the same mine: the first post is stored, the second is refused with who
+// changed it and when, and keeps what its user typed; posted again, it is stored. The
+// first user's view shows it at its next move.
+void TestServer::secondEditRefused()
+{
+    TempData data;
+    const QString uri = pushed(data);
+    ServerData a(data, uri), b(data, uri);
+    QVERIFY2(a.failure.isEmpty(), qPrintable(a.failure));
+    QVERIFY2(b.failure.isEmpty(), qPrintable(b.failure));
+    Table& ma = a.dm.MineT;
+    Table& mb = b.dm.MineT;
+    ma.first();
+    mb.first();
+    QCOMPARE(mb.fieldByName(QStringLiteral("MineID")).asInteger(), ma.fieldByName(QStringLiteral("MineID")).asInteger());
+    QCOMPARE(ma.fieldByName(QStringLiteral("MineID")).asInteger(), 1);
+    ma.edit();
+    mb.edit();
+    ma.fieldByName(QStringLiteral("Applicant")).setAsString(QStringLiteral("First Coal Co."));
+    mb.fieldByName(QStringLiteral("Applicant")).setAsString(QStringLiteral("Second Coal Co."));
+    ma.post();
+    QString refused;
+    try {
+        mb.post();
+    } catch (const EDatabaseError& e) {
+        refused = e.message();
+    }
+    static const QRegularExpression told(
+        QStringLiteral("^This record was changed by postgres at \\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M since you began editing it$"));
+    QVERIFY2(told.match(refused).hasMatch(), qPrintable(refused));
+    QVERIFY(mb.isEditing());
+    QCOMPARE(mb.fieldByName(QStringLiteral("Applicant")).asString(), QStringLiteral("Second Coal Co."));
+    ServerConnection server(uri);
+    QCOMPARE(server.exec(QStringLiteral("SELECT \"Applicant\" FROM \"MINE.DB\" WHERE \"MineID\" = 1")).text(0, 0),
+             QStringLiteral("First Coal Co."));
+    mb.post();  // knowingly, over the first user's change
+    QCOMPARE(server.exec(QStringLiteral("SELECT \"Applicant\", tarvane_row_version FROM \"MINE.DB\" WHERE \"MineID\" = 1"))
+                 .text(0, 0),
+             QStringLiteral("Second Coal Co."));
+    // The other user's commit is told by the server: the first view reads again at its next move.
+    QTest::qWait(50);
+    a.dm.TarvaneDatabase.checkExternalWrites(true);
+    ma.first();
+    QCOMPARE(ma.fieldByName(QStringLiteral("Applicant")).asString(), QStringLiteral("Second Coal Co."));
+}
+
+// A record deleted by one user while another edits it: the post is refused, told so.
+void TestServer::editOfDeletedRecordRefused()
+{
+    TempData data;
+    const QString uri = pushed(data);
+    ServerData a(data, uri), b(data, uri);
+    QVERIFY2(a.failure.isEmpty() && b.failure.isEmpty(), qPrintable(a.failure + b.failure));
+    a.dm.MineT.last();
+    b.dm.MineT.last();
+    a.dm.MineT.edit();
+    a.dm.MineT.fieldByName(QStringLiteral("Applicant")).setAsString(QStringLiteral("Late Edit"));
+    b.dm.MineT.remove();
+    QString refused;
+    try {
+        a.dm.MineT.post();
+    } catch (const EDatabaseError& e) {
+        refused = e.message();
+    }
+    QVERIFY2(refused.startsWith(QStringLiteral("This record was deleted by postgres at ")) &&
+                 refused.endsWith(QStringLiteral(" since you began editing it")),
+             qPrintable(refused));
+    QVERIFY(a.dm.MineT.isEditing());
+    ServerConnection server(uri);
+    QCOMPARE(count(server, QStringLiteral("MINE.DB")), 1);
+}
+
+void TestServer::rolesRefuseWrites_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("a reviewer edits a mine") << "alice" << "tarvane_reviewer" << "MineT" << "Applicant";
+    QTest::newRow("an estimator edits the reference data") << "bob" << "tarvane_estimator" << "HCompanyT" << "Name";
+}
+
+// What a role may not write is refused in the user's words, and nothing changes.
+void TestServer::rolesRefuseWrites()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, group);
+    QFETCH(QString, view);
+    QFETCH(QString, field);
+    TempData data;
+    const QString uri = pushed(data);
+    loginRole(user, group);
+    ServerData as(data, asUser(uri, user));
+    QVERIFY2(as.failure.isEmpty(), qPrintable(as.failure));
+    DataSet* ds = as.dm.dataSetByName(view);
+    QVERIFY(ds);
+    if (!ds->active())
+        ds->open();
+    ds->first();
+    const QString before = ds->fieldByName(field).asString();
+    ds->edit();
+    ds->fieldByName(field).setAsString(QStringLiteral("Changed"));
+    QString refused;
+    try {
+        ds->post();
+    } catch (const EDatabaseError& e) {
+        refused = e.message();
+    }
+    QVERIFY2(refused.contains(QStringLiteral("the team database lets %1 read this but not change it; nothing was changed "
+                                             "(the server says: permission denied for table ")
+                                  .arg(user)),
+             qPrintable(refused));
+    ds->cancel();
+    ds->first();
+    QCOMPARE(ds->fieldByName(field).asString(), before);
+}
+
+// A reviewer's delete of a mine on the command line: status 1 with the reason; the mine,
+// its projects and worksheets all stay.
+void TestServer::reviewerDeleteRefusedByCommandLine()
+{
+    TempData data;
+    const QString uri = pushed(data);
+    loginRole(QStringLiteral("alice"), QStringLiteral("tarvane_reviewer"));
+    const Run del = cli(data, {QStringLiteral("delete"), QStringLiteral("--mine"), QStringLiteral("1"), QStringLiteral("--yes"),
+                               QStringLiteral("--server"), asUser(uri, QStringLiteral("alice"))});
+    QCOMPARE(del.status, 1);
+    QVERIFY2(del.err.contains(QStringLiteral("the team database lets alice read this but not change it")), qPrintable(del.err));
+    ServerConnection server(uri);
+    QCOMPARE(count(server, QStringLiteral("MINE.DB")), data.scalar(QStringLiteral("SELECT count(*) FROM \"MINE.DB\"")));
+    QCOMPARE(count(server, QStringLiteral("DEMOL.DB")), data.scalar(QStringLiteral("SELECT count(*) FROM \"DEMOL.DB\"")));
 }
 
 QTEST_GUILESS_MAIN(TestServer)

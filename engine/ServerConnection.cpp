@@ -42,6 +42,49 @@ QString ServerResult::text(int row, int column) const
     return QString::fromUtf8(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
 }
 
+const char* ServerResult::bytes(int row, int column) const
+{
+    return PQgetvalue(r_, row, column);
+}
+
+int ServerResult::length(int row, int column) const
+{
+    return PQgetlength(r_, row, column);
+}
+
+unsigned ServerResult::type(int column) const
+{
+    return PQftype(r_, column);
+}
+
+QString ServerResult::columnName(int column) const
+{
+    return QString::fromUtf8(PQfname(r_, column));
+}
+
+qint64 ServerResult::affected() const
+{
+    return r_ ? QByteArray(PQcmdTuples(r_)).toLongLong() : 0;
+}
+
+QString refusalInUsersWords(const QString& sqlState, const QString& reason, const QString& user)
+{
+    if (sqlState == QLatin1String("42501"))
+        return QStringLiteral("the team database lets %1 read this but not change it; nothing was changed (the server says: %2)")
+            .arg(user, reason);
+    if (sqlState == QLatin1String("23505"))
+        return QStringLiteral("a record with the same key is already on the team database; nothing was changed (the server "
+                              "says: %1)")
+            .arg(reason);
+    if (sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01"))
+        return QStringLiteral("another user was changing the same records at the same moment; nothing of this was written, "
+                              "try again (the server says: %1)")
+            .arg(reason);
+    if (sqlState == QLatin1String("25006"))
+        return QStringLiteral("the team database is open for reading only; nothing was changed (the server says: %1)").arg(reason);
+    return reason;
+}
+
 QString serverReason(pg_result* r)
 {
     if (!r)
@@ -91,10 +134,13 @@ ServerResult ServerConnection::check(pg_result* r, const QString& what)
     const QString reason = r ? serverReason(r) : QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     // A refusal of the server carries its SQLSTATE; an error without one is libpq's own: the connection.
     const bool fromServer = r && PQresultErrorField(r, PG_DIAG_SQLSTATE) != nullptr;
+    const QString sqlState = fromServer ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     if (r)
         PQclear(r);
     if (PQstatus(conn_) != CONNECTION_OK || !fromServer)
-        throw EDatabaseError(QStringLiteral("The connection to the server database was lost: %1").arg(reason));
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(QLatin1String(kConnectionLost), reason));
+    if (what.isEmpty())
+        throw EDatabaseError(refusalInUsersWords(sqlState, reason, user()));
     throw EDatabaseError(QStringLiteral("The server refused %1: %2").arg(what, reason));
 }
 
@@ -140,9 +186,44 @@ void ServerConnection::prepare(const QByteArray& name, const QString& sql, int p
 ServerResult ServerConnection::execPrepared(const QByteArray& name, const QList<ServerParam>& params)
 {
     const Params p(params);
+    // The engine's own statements are named tarvane_s<n>: their refusals are the user's to read.
+    const bool views = name.startsWith("tarvane_s");
     return check(PQexecPrepared(conn_, name.constData(), static_cast<int>(params.size()), p.values.data(),
                                 p.lengths.data(), nullptr, 0),
-                 QString::fromLatin1(name));
+                 views ? QString() : QString::fromLatin1(name));
+}
+
+ServerResult ServerConnection::describePrepared(const QByteArray& name)
+{
+    return check(PQdescribePrepared(conn_, name.constData()), QString::fromLatin1(name));
+}
+
+int ServerConnection::backendPid() const
+{
+    return PQbackendPID(conn_);
+}
+
+bool ServerConnection::idle() const
+{
+    return PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
+bool ServerConnection::inFailedTransaction() const
+{
+    return PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
+
+QList<ServerConnection::Notification> ServerConnection::takeNotifications()
+{
+    QList<Notification> out;
+    if (!conn_ || !PQconsumeInput(conn_))
+        return out;
+    const int self = PQbackendPID(conn_);
+    while (PGnotify* n = PQnotifies(conn_)) {
+        out.append({QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid == self});
+        PQfreemem(n);
+    }
+    return out;
 }
 
 QString ServerConnection::user() const

@@ -26,6 +26,11 @@ public:
     int columns() const;
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
+    const char* bytes(int row, int column) const;  // the server's text, NUL-terminated
+    int length(int row, int column) const;
+    unsigned type(int column) const;  // the column's type (a pg_type oid)
+    QString columnName(int column) const;
+    qint64 affected() const;          // rows an INSERT, UPDATE or DELETE touched
 
 private:
     pg_result* r_;
@@ -51,14 +56,36 @@ public:
     void prepare(const QByteArray& name, const QString& sql, int parameters);
     ServerResult execPrepared(const QByteArray& name, const QList<ServerParam>& params);
 
+    // The columns and parameters of a prepared statement, before it runs.
+    ServerResult describePrepared(const QByteArray& name);
+
     // "database on host:port as user".
     QString describe() const;
     QString user() const;
+    int backendPid() const;
+    // Outside a transaction (nothing begun, nothing left open).
+    bool idle() const;
+    bool inFailedTransaction() const;
+
+    struct Notification {
+        QString channel, payload;
+        bool ours;  // sent by this connection's own commits
+    };
+    // The notifications that arrived since the last look; reads what the socket holds, never waits.
+    QList<Notification> takeNotifications();
 
 private:
+    // An empty `what`: the reason alone, in the user's words (a view's statement).
     ServerResult check(pg_result* r, const QString& what);
     pg_conn* conn_ = nullptr;
 };
 
 // The server's text of a statement that failed: its primary message.
 QString serverReason(pg_result* r);
+
+// The server's refusal as its user is told it: what the refusal means for them, then
+// the server's own reason. `sqlState` is the refusal's five-character code.
+QString refusalInUsersWords(const QString& sqlState, const QString& reason, const QString& user);
+
+// The text every lost connection is told with; the reason follows it.
+inline constexpr const char* kConnectionLost = "The connection to the server database was lost";

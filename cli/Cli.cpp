@@ -661,59 +661,112 @@ int cmdGenerate(QStringList args, Dialogs& dialogs)
 
 // Deletes one record through the view that shows it, so that its table rules
 // and cascades run as when a window deletes it.
-int cmdDelete(QStringList args, ConsoleDialogs& dialogs)
-{
-    const QString dataDir = takeOption(args, QStringLiteral("--data"));
-    const int mineId = takeNumber(args, QStringLiteral("--mine"), false, -1);
-    const int projectId = takeNumber(args, QStringLiteral("--project"), false, -1);
-    const QString sheet = takeOption(args, QStringLiteral("--sheet"));
-    const int planId = takeNumber(args, QStringLiteral("--plan"), false, -1);
-    dialogs.answerYes = takeFlag(args, QStringLiteral("--yes"));
-    const int named = (mineId >= 0) + (projectId >= 0) + !sheet.isEmpty() + (planId >= 0);
-    if (!args.isEmpty() || named != 1)
-        return usage();
+// The record a command names: one of --mine, --project, --sheet and --plan.
+struct NamedRecord {
+    int mineId = -1, projectId = -1, sheetId = -1, planId = -1;
     QString costType;
-    int sheetId = -1;
+};
+
+// Takes the record's option; false when none or more than one is given.
+bool takeNamedRecord(QStringList& args, NamedRecord& r)
+{
+    r.mineId = takeNumber(args, QStringLiteral("--mine"), false, -1);
+    r.projectId = takeNumber(args, QStringLiteral("--project"), false, -1);
+    const QString sheet = takeOption(args, QStringLiteral("--sheet"));
+    r.planId = takeNumber(args, QStringLiteral("--plan"), false, -1);
+    const int named = (r.mineId >= 0) + (r.projectId >= 0) + !sheet.isEmpty() + (r.planId >= 0);
     if (!sheet.isEmpty()) {
         const QStringList parts = sheet.split(QLatin1Char(':'));
         bool ok = parts.size() == 2;
         if (ok)
-            sheetId = parts[1].toInt(&ok);
+            r.sheetId = parts[1].toInt(&ok);
         if (!ok)
             throw CliUsageError(QStringLiteral("--sheet takes D, M, R or O, a colon and a SheetID, not '%1'").arg(sheet));
-        costType = parts[0].toUpper();
+        r.costType = parts[0].toUpper();
     }
+    return named == 1;
+}
+
+// Shows the named record in its view; the view and the record's name ("mine 3").
+Table* showNamedRecord(OpenedData& data, const NamedRecord& r, QString& what)
+{
+    DataModule& dm = data.dm();
+    if (r.mineId >= 0) {
+        data.show(data.mineRows(r.mineId));
+        what = QStringLiteral("mine %1").arg(r.mineId);
+        return &dm.MineT;
+    }
+    if (r.projectId >= 0) {
+        data.show(data.projectRows(r.projectId));
+        what = QStringLiteral("project %1").arg(r.projectId);
+        return &dm.ProjectT;
+    }
+    if (r.sheetId >= 0 || !r.costType.isEmpty()) {
+        const RowKeys keys = data.sheetRows(r.costType, r.sheetId);
+        data.show(keys);
+        what = QStringLiteral("worksheet %1:%2").arg(r.costType).arg(r.sheetId);
+        return &worksheetKind(keys.kind).sheetsOf(dm);
+    }
+    const RowKeys keys = data.planRows(r.planId);
+    data.show(keys);
+    what = QStringLiteral("equipment row %1").arg(r.planId);
+    return worksheetKind(keys.kind).equipmentOf(dm);
+}
+
+int cmdEdit(QStringList args, ConsoleDialogs& dialogs)
+{
+    const QString dataDir = takeOption(args, QStringLiteral("--data"));
+    NamedRecord record;
+    const bool named = takeNamedRecord(args, record);
+    QList<QPair<QString, QString>> values;
+    for (QString v = takeOption(args, QStringLiteral("--field")); !v.isEmpty(); v = takeOption(args, QStringLiteral("--field"))) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            throw CliUsageError(QStringLiteral("--field takes a field's name, '=' and its value, not '%1'").arg(v));
+        values.append({v.left(eq), v.mid(eq + 1)});
+    }
+    if (!args.isEmpty() || !named || values.isEmpty())
+        return usage();
     OpenedData data(dialogs, dataDir);
     if (!data.ok())
         return 1;
-    DataModule& dm = data.dm();
-    Table* view = nullptr;
     QString what;
-    if (mineId >= 0) {
-        data.show(data.mineRows(mineId));
-        view = &dm.MineT;
-        what = QStringLiteral("mine %1").arg(mineId);
-    } else if (projectId >= 0) {
-        data.show(data.projectRows(projectId));
-        view = &dm.ProjectT;
-        what = QStringLiteral("project %1").arg(projectId);
-    } else if (sheetId >= 0 || !costType.isEmpty()) {
-        const RowKeys keys = data.sheetRows(costType, sheetId);
-        data.show(keys);
-        view = &worksheetKind(keys.kind).sheetsOf(dm);
-        what = QStringLiteral("worksheet %1:%2").arg(costType).arg(sheetId);
-    } else {
-        const RowKeys keys = data.planRows(planId);
-        data.show(keys);
-        view = worksheetKind(keys.kind).equipmentOf(dm);
-        what = QStringLiteral("equipment row %1").arg(planId);
+    Table* view = showNamedRecord(data, record, what);
+    QStringList names;
+    view->edit();
+    try {
+        for (const auto& [name, value] : values) {
+            Field& f = view->fieldByName(name);
+            f.setValue(value.isEmpty() ? QVariant() : QVariant(value));
+            names << f.fieldName();
+        }
+        view->post();
+    } catch (...) {
+        view->cancel();  // what was not posted is not left pending for the close to post
+        throw;
     }
+    out() << "Posted " << what << ": " << names.join(QStringLiteral(", ")) << Qt::endl;
+    return 0;
+}
+
+int cmdDelete(QStringList args, ConsoleDialogs& dialogs)
+{
+    const QString dataDir = takeOption(args, QStringLiteral("--data"));
+    NamedRecord record;
+    const bool named = takeNamedRecord(args, record);
+    dialogs.answerYes = takeFlag(args, QStringLiteral("--yes"));
+    if (!args.isEmpty() || !named)
+        return usage();
+    OpenedData data(dialogs, dataDir);
+    if (!data.ok())
+        return 1;
+    QString what;
+    Table* view = showNamedRecord(data, record, what);
     view->remove();
     out() << "Deleted " << what << Qt::endl;
     return 0;
 }
 
-// Copies a mine of any data set with the copy window's code.
 // The volume sets of a project: each section's volume and the set's total, as
 // "Total All Volumes" computes them.
 int cmdVolume(QStringList args, Dialogs& dialogs)
@@ -912,6 +965,8 @@ int runCommand(const QString& command, const QStringList& args, ConsoleDialogs& 
         return cmdTrucks(args, dialogs);
     if (command == QLatin1String("delete"))
         return cmdDelete(args, dialogs);
+    if (command == QLatin1String("edit"))
+        return cmdEdit(args, dialogs);
     if (command == QLatin1String("volume"))
         return cmdVolume(args, dialogs);
     if (command == QLatin1String("copy"))

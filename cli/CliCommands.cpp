@@ -100,6 +100,16 @@ QList<CliCommand> makeCommands()
                opt("sheet", "D|M|R|O:SHEETID", "a worksheet: its kind letter and SheetID"),
                opt("plan", "ID", "an equipment row"),
                opt("yes", "", "answers Yes to \"Do You Really Want to DELETE a Mine?\"")}});
+    c.append({QStringLiteral("edit"),
+              QStringLiteral("(--mine ID | --project ID | --sheet D|M|R|O:SHEETID | --plan ID) --field NAME=VALUE\n"
+                             "                          [--field NAME=VALUE ...] [--data DIR]"),
+              QStringLiteral("Changes fields of one mine, project, worksheet or equipment row and posts it through the same "
+                             "views and table rules as the windows; an empty VALUE leaves the field empty. On a team "
+                             "database a record another user changed since it was read is refused, and nothing is written."),
+              {opt("mine", "ID", "a mine"), opt("project", "ID", "a project"),
+               opt("sheet", "D|M|R|O:SHEETID", "a worksheet: its kind letter and SheetID"),
+               opt("plan", "ID", "an equipment row"),
+               opt("field", "NAME=VALUE", "the field's new value (the field's name as the record has it)")}});
     c.append({QStringLiteral("trucks"),
               QStringLiteral("--volume V (--loader --haul H --return R | --excavator) --cycle C --bucket B\n"
                              "                          --fill F --loader-eff E --truck-cap T --truck-haul H --truck-return R "

@@ -9,8 +9,10 @@
 #include "ServerConnection.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void rolesRefuseWrites_data();
     void rolesRefuseWrites();
     void reviewerDeleteRefusedByCommandLine();
+    void eightClientsLoseNoUpdate();
 
 private:
     // A server database holding the rows of the data file; its URI.
@@ -483,6 +486,146 @@ void TestServer::reviewerDeleteRefusedByCommandLine()
     ServerConnection server(uri);
     QCOMPARE(count(server, QStringLiteral("MINE.DB")), data.scalar(QStringLiteral("SELECT count(*) FROM \"MINE.DB\"")));
     QCOMPARE(count(server, QStringLiteral("DEMOL.DB")), data.scalar(QStringLiteral("SELECT count(*) FROM \"DEMOL.DB\"")));
+}
+
+namespace {
+
+// One of the concurrent users: tarvane-cli commands one after the other, each next one
+// chosen by what the last one did. Every edit of the shared mine is either stored or
+// refused as another user's change; a copy is edited and deleted by its own user.
+struct Client {
+    int number = 0;
+    int round = 0;
+    int step = 0;
+    int copy = -1;
+    QProcess* process = nullptr;
+    QStringList refusals;  // what was refused, as told
+    int acceptedSharedEdits = 0, refusedSharedEdits = 0, copies = 0, deletes = 0;
+    QStringList failures;  // anything else: the test fails
+};
+
+}  // namespace
+
+// Eight tarvane-cli clients on one server for a bounded time, each editing the same mine,
+// copying it, editing and deleting its copy. Every post is stored or refused as told (its
+// version count shows no accepted post lost), no command hangs, and at the end the team
+// database is whole: no copy left, no orphan row, the bond of the mine as before.
+void TestServer::eightClientsLoseNoUpdate()
+{
+    TempData data;
+    const QString uri = pushed(data);
+    ServerConnection server(uri);
+    const auto version = [&] {
+        return server.exec(QStringLiteral("SELECT tarvane_row_version FROM \"MINE.DB\" WHERE \"MineID\" = 1")).text(0, 0).toLongLong();
+    };
+    const qint64 firstVersion = version();
+    const QString bondBefore = cli(data, {QStringLiteral("bond"), QStringLiteral("--mine"), QStringLiteral("1"),
+                                          QStringLiteral("--json"), QStringLiteral("--server"), uri})
+                                   .out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVANE_ENGINE_CFG"), data.configPath);
+    QList<Client> clients(8);
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kSeconds = 20;
+    int running = 0;
+    std::function<void(Client&)> next = [&](Client& c) {
+        QStringList args;
+        switch (c.step) {
+        case 0:
+            args = {QStringLiteral("edit"), QStringLiteral("--mine"), QStringLiteral("1"), QStringLiteral("--field"),
+                    QStringLiteral("Applicant=Client %1 round %2").arg(c.number).arg(c.round)};
+            break;
+        case 1: args = {QStringLiteral("copy"), QStringLiteral("--mine"), QStringLiteral("1"), QStringLiteral("--json")}; break;
+        case 2:
+            args = {QStringLiteral("edit"), QStringLiteral("--mine"), QString::number(c.copy), QStringLiteral("--field"),
+                    QStringLiteral("Applicant=Copy of client %1").arg(c.number)};
+            break;
+        default:
+            args = {QStringLiteral("delete"), QStringLiteral("--mine"), QString::number(c.copy), QStringLiteral("--yes")};
+        }
+        args << QStringLiteral("--server") << uri;
+        c.process = new QProcess;
+        c.process->setProcessEnvironment(env);
+        ++running;
+        QObject::connect(c.process, &QProcess::finished, [&, args](int status) {
+            --running;
+            const QString out = QString::fromUtf8(c.process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(c.process->readAllStandardError());
+            c.process->deleteLater();
+            c.process = nullptr;
+            const bool changedMeanwhile = status == 1 && err.contains(QStringLiteral("since you began editing it"));
+            if (c.step == 0) {
+                if (status == 0)
+                    ++c.acceptedSharedEdits;
+                else if (changedMeanwhile)
+                    ++c.refusedSharedEdits, c.refusals << err.trimmed();
+                else
+                    c.failures << args.join(QLatin1Char(' ')) + QStringLiteral(": ") + err;
+                c.step = 1;
+            } else if (c.step == 1) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\"mine\": (\\d+)")).match(out);
+                if (status == 0 && m.hasMatch()) {
+                    ++c.copies;
+                    c.copy = m.captured(1).toInt();
+                    c.step = 2;
+                } else {
+                    c.failures << args.join(QLatin1Char(' ')) + QStringLiteral(": ") + err;
+                    c.step = 0;
+                }
+            } else if (c.step == 2) {
+                if (status != 0)
+                    c.failures << args.join(QLatin1Char(' ')) + QStringLiteral(": ") + err;
+                c.step = 3;
+            } else {
+                if (status == 0)
+                    ++c.deletes;
+                else
+                    c.failures << args.join(QLatin1Char(' ')) + QStringLiteral(": ") + err;
+                c.step = 0;
+                ++c.round;
+            }
+            // A copy made is always deleted, also after the time is up.
+            if (c.step != 0 || clock.elapsed() < kSeconds * 1000)
+                next(c);
+        });
+        c.process->start(QStringLiteral(TARVANE_CLI), args);
+    };
+    for (int i = 0; i < clients.size(); ++i) {
+        clients[i].number = i + 1;
+        next(clients[i]);
+    }
+    // No command may hang: each ends within a minute of the time being up.
+    QTRY_VERIFY_WITH_TIMEOUT(running == 0, (kSeconds + 60) * 1000);
+    int accepted = 0, refused = 0, copies = 0, deletes = 0;
+    for (const Client& c : clients) {
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(c.copies, c.deletes);
+        accepted += c.acceptedSharedEdits;
+        refused += c.refusedSharedEdits;
+        copies += c.copies;
+        deletes += c.deletes;
+        for (const QString& r : c.refusals)
+            QVERIFY2(r.startsWith(QStringLiteral("error: This record was changed by postgres at ")), qPrintable(r));
+    }
+    qInfo("%d s, 8 clients: %d edits of the shared mine stored, %d refused as another user's change; %d copies made, edited "
+          "and deleted",
+          kSeconds, accepted, refused, copies);
+    QVERIFY(accepted > 0 && copies > 0);
+    // Every stored edit raised the row's version once: none was written over unseen.
+    QCOMPARE(version() - firstVersion, qint64(accepted));
+    const QString applicant =
+        server.exec(QStringLiteral("SELECT \"Applicant\" FROM \"MINE.DB\" WHERE \"MineID\" = 1")).text(0, 0);
+    QVERIFY2(applicant.startsWith(QStringLiteral("Client ")), qPrintable(applicant));
+    QCOMPARE(count(server, QStringLiteral("MINE.DB")), data.scalar(QStringLiteral("SELECT count(*) FROM \"MINE.DB\"")));
+    for (const QString& table : {QStringLiteral("PROJECT.DB"), QStringLiteral("DEMOL.DB"), QStringLiteral("Equipment.DB")})
+        QCOMPARE(count(server, table), data.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)));
+    const Run check = cli(data, {QStringLiteral("server"), QStringLiteral("check"), uri});
+    QVERIFY2(check.status == 0, qPrintable(check.err));
+    QCOMPARE(cli(data, {QStringLiteral("bond"), QStringLiteral("--mine"), QStringLiteral("1"), QStringLiteral("--json"),
+                        QStringLiteral("--server"), uri})
+                 .out,
+             bondBefore);
 }
 
 QTEST_GUILESS_MAIN(TestServer)

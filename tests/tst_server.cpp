@@ -103,6 +103,8 @@ private Q_SLOTS:
     void rolesRefuseWrites();
     void reviewerDeleteRefusedByCommandLine();
     void eightClientsLoseNoUpdate();
+    void serverStoppedMidWork_data();
+    void serverStoppedMidWork();
 
 private:
     // A server database holding the rows of the data file; its URI.
@@ -626,6 +628,85 @@ void TestServer::eightClientsLoseNoUpdate()
                         QStringLiteral("--server"), uri})
                  .out,
              bondBefore);
+}
+
+void TestServer::serverStoppedMidWork_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("writing");  // how the server shows the command's statements
+    QTest::newRow("a copy") << QStringList{"copy", "--mine", "3"} << "INSERT INTO%";
+    QTest::newRow("a delete's cascade") << QStringList{"delete", "--mine", "3", "--yes"} << "DELETE FROM%";
+}
+
+// The server stops while a copy or a delete of a large mine is writing: the command says so
+// (status 1), and once the server is back the mine and its copy are there whole or not at all.
+void TestServer::serverStoppedMidWork()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, writing);
+    TempData data;
+    generate(data, 50, 20, 10, 7);
+    const QString uri = pushed(data);
+    const QStringList tables{QStringLiteral("MINE.DB"), QStringLiteral("PROJECT.DB"), QStringLiteral("DEMOL.DB"),
+                             QStringLiteral("MATERIAL.DB"), QStringLiteral("Equipment.DB")};
+    QList<qint64> before, mine3;
+    {
+        ServerConnection server(uri);
+        for (const QString& t : tables)
+            before << count(server, t);
+    }
+    for (const QString& t : tables)
+        mine3 << data.scalar(t == QLatin1String("MINE.DB") ? QStringLiteral("SELECT 1")
+                             : t == QLatin1String("PROJECT.DB")
+                                 ? QStringLiteral("SELECT count(*) FROM \"PROJECT.DB\" WHERE MineID = 3")
+                                 : t == QLatin1String("Equipment.DB")
+                                     ? QStringLiteral("SELECT count(*) FROM \"Equipment.DB\" e JOIN \"PROJECT.DB\" p "
+                                                      "ON p.PrjID = e.PrjID WHERE p.MineID = 3")
+                                     : QStringLiteral("SELECT count(*) FROM \"%1\" s JOIN \"PROJECT.DB\" p ON p.PrjID = "
+                                                      "s.PrjID WHERE p.MineID = 3")
+                                           .arg(t));
+    QProcess work;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVANE_ENGINE_CFG"), data.configPath);
+    work.setProcessEnvironment(env);
+    work.start(QStringLiteral(TARVANE_CLI), command + QStringList{QStringLiteral("--server"), uri});
+    bool seen = false;
+    {
+        ServerConnection watch(QStringLiteral("postgresql:///postgres"));
+        for (int i = 0; i < 3000 && !seen && work.state() != QProcess::NotRunning; ++i) {
+            seen = watch.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE $1"), {writing.toUtf8()})
+                       .text(0, 0) != QLatin1String("0");
+            if (!seen)
+                QTest::qWait(5);
+        }
+    }
+    QVERIFY2(seen, "the command was not seen writing");
+    QTest::qWait(200);  // well into its writes
+    QVERIFY(cluster("stop"));
+    QVERIFY(work.waitForFinished(60000));
+    const QString err = QString::fromUtf8(work.readAllStandardError());
+    QVERIFY(cluster("start"));
+    for (int i = 0; i < 100; ++i) {
+        try {
+            ServerConnection probe(uri);
+            break;
+        } catch (const std::exception&) {
+            QTest::qWait(100);
+        }
+    }
+    ServerConnection server(uri);
+    QList<qint64> after;
+    for (const QString& t : tables)
+        after << count(server, t);
+    const bool done = after != before;
+    qInfo("%s", qPrintable(done ? QStringLiteral("committed before the stop")
+                                : QStringLiteral("nothing kept; ") + err.section(QLatin1Char('\n'), -2).trimmed()));
+    const int sign = command.first() == QLatin1String("copy") ? 1 : -1;
+    for (int i = 0; i < tables.size(); ++i)
+        QCOMPARE(after[i], before[i] + (done ? sign * mine3[i] : 0));
+    QCOMPARE(work.exitCode(), done ? 0 : 1);
+    if (!done)
+        QVERIFY2(err.contains(QStringLiteral("The connection to the server database was lost")), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestServer)

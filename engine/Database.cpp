@@ -90,8 +90,15 @@ void Database::rollbackQuietly(const char* sql) noexcept
 {
     if (server_) {
         try {
-            if (!server_->connection().idle())
-                server_->connection().execScript(QString::fromLatin1(sql));
+            if (server_->connection().idle()) {
+                server_->takeDeferred();  // nothing is open for them to act on
+            } else if (qstrcmp(sql, "ROLLBACK") == 0) {
+                // Not after a deferred release: in a failed transaction that would fail and stop the rollback.
+                server_->takeDeferred();
+                server_->connection().execScript(QStringLiteral("ROLLBACK"));
+            } else {
+                server_->run(QString::fromLatin1(sql));
+            }
         } catch (const std::exception&) {
             // the connection is gone: the server rolls back by itself
         }
@@ -427,7 +434,7 @@ void Database::noteWrite(const QString& tableName)
 void Database::execSql(const QString& sql)
 {
     if (ServerSession* s = server()) {
-        s->connection().execScript(sql);
+        s->run(sql);
         for (auto& c : counters_)
             ++*c.second;
         return;
@@ -478,7 +485,7 @@ void Database::endTx(bool report)
             if (server_->connection().inFailedTransaction())
                 reason = QStringLiteral("a statement of the transaction failed, so nothing of it was written");
             else
-                server_->connection().execScript(QStringLiteral("COMMIT"));
+                server_->run(QStringLiteral("COMMIT"));
         } catch (const EDatabaseError& e) {
             reason = e.message();
         }
@@ -555,8 +562,8 @@ QString Database::firstFault()
 void Database::runSavepoint(Savepoint step)
 {
     if (ServerSession* s = server()) {
-        s->connection().execScript(step == Savepoint::Begin ? QStringLiteral("SAVEPOINT tarvane_write")
-                                                            : QStringLiteral("RELEASE tarvane_write"));
+        // Sent with the write's own statement: a row a copy posts costs one round trip, not three.
+        s->defer(step == Savepoint::Begin ? QStringLiteral("SAVEPOINT tarvane_write") : QStringLiteral("RELEASE tarvane_write"));
         return;
     }
     auto& st = savepoint_[step == Savepoint::Begin ? 0 : 1];
@@ -591,7 +598,7 @@ Database::ReadSnapshot::ReadSnapshot(Database& db) : db_(db)
     if (db_.server_) {
         // One snapshot of the server for all the computation's reads, as the data file's read lock gives.
         try {
-            db_.server_->connection().execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+            db_.server_->run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
             db_.snapshotOpen_ = true;
         } catch (const std::exception&) {
             // the reads run one by one; the first of them tells what is wrong

@@ -193,6 +193,59 @@ ServerResult ServerConnection::execPrepared(const QByteArray& name, const QList<
                  views ? QString() : QString::fromLatin1(name));
 }
 
+ServerResult ServerConnection::execPreparedAfter(const QStringList& before, const QByteArray& name,
+                                                 const QList<ServerParam>& params)
+{
+    if (before.isEmpty())
+        return execPrepared(name, params);
+    const Params p(params);
+    const QString what = name.startsWith("tarvane_s") ? QString() : QString::fromLatin1(name);
+    bool sent = PQenterPipelineMode(conn_) == 1;
+    for (const QString& sql : before)
+        sent = sent && PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryPrepared(conn_, name.constData(), static_cast<int>(params.size()), p.values.data(),
+                                       p.lengths.data(), nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn_) == 1;
+    if (!sent) {
+        PQexitPipelineMode(conn_);
+        return check(nullptr, what);  // the connection's own reason
+    }
+    // Each command's result, then the end of the pipeline; the first failure is kept to be told.
+    pg_result* failed = nullptr;
+    pg_result* last = nullptr;
+    bool lost = false;
+    for (qsizetype i = 0; i <= before.size(); ++i) {
+        pg_result* r = PQgetResult(conn_);
+        if (!r) {
+            lost = true;
+            break;
+        }
+        while (pg_result* extra = PQgetResult(conn_))
+            PQclear(extra);
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
+            if (i == before.size())
+                last = r;
+            else
+                PQclear(r);
+        } else if (s == PGRES_PIPELINE_ABORTED || failed) {
+            PQclear(r);
+        } else {
+            failed = r;
+        }
+    }
+    if (!lost)
+        if (pg_result* sync = PQgetResult(conn_))
+            PQclear(sync);
+    PQexitPipelineMode(conn_);
+    if (failed || lost) {
+        if (last)
+            PQclear(last);
+        return check(failed, what);
+    }
+    return ServerResult(last);
+}
+
 ServerResult ServerConnection::describePrepared(const QByteArray& name)
 {
     return check(PQdescribePrepared(conn_, name.constData()), QString::fromLatin1(name));

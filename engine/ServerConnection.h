@@ -55,6 +55,9 @@ public:
     // A statement prepared once on this connection, run as often as needed.
     void prepare(const QByteArray& name, const QString& sql, int parameters);
     ServerResult execPrepared(const QByteArray& name, const QList<ServerParam>& params);
+    // The statements `before` (without parameters), then the prepared one, in one round trip
+    // (libpq's pipeline); the first that fails is thrown and the later ones do not run.
+    ServerResult execPreparedAfter(const QStringList& before, const QByteArray& name, const QList<ServerParam>& params);
 
     // The columns and parameters of a prepared statement, before it runs.
     ServerResult describePrepared(const QByteArray& name);

@@ -70,6 +70,13 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sqliteSql)
     return prepared_.emplace(sqliteSql, std::move(p)).first->second;
 }
 
+void ServerSession::run(const QString& sql)
+{
+    QStringList all = takeDeferred();
+    all << sql;
+    conn_.execScript(all.join(QStringLiteral("; ")));
+}
+
 QStringList ServerSession::changedTables()
 {
     QStringList tables;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 #include <map>
+#include <utility>
 
 // The server's key of a table that has no auto-increment key of its own (its rows' order).
 inline constexpr const char* kServerRowId = "tarvane_rowid";
@@ -47,6 +48,13 @@ public:
     // The statement prepared on the connection for the views' SQL text; kept for the connection's life.
     const Prepared& prepare(const QString& sqliteSql);
 
+    // Statements without parameters that run just before the next one (a write's savepoint,
+    // the release of the last): sent with it, in one round trip.
+    void defer(const QString& sql) { deferred_ << sql; }
+    QStringList takeDeferred() { return std::exchange(deferred_, {}); }
+    // Runs statements without parameters, after those deferred.
+    void run(const QString& sql);
+
     // The tables other users' commits changed since the last look.
     QStringList changedTables();
 
@@ -62,5 +70,6 @@ private:
     QHash<QString, QString> names_;
     qsizetype namedFormats_ = -1;
     std::map<QString, Prepared> prepared_;
+    QStringList deferred_;
     int nextName_ = 0;
 };

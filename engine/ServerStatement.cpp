@@ -86,7 +86,7 @@ bool ServerStatement::step()
     if (!ran_) {
         ran_ = true;
         row_ = -1;
-        result_ = session_.connection().execPrepared(prepared_->name, params_);
+        result_ = session_.connection().execPreparedAfter(session_.takeDeferred(), prepared_->name, params_);
     }
     if (row_ + 1 >= result_.rows()) {
         row_ = result_.rows();

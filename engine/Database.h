@@ -131,6 +131,7 @@ public:
         bool done_ = false;
     };
     bool inTransaction() const { return txDepth_ > 0; }
+    bool inReadSnapshot() const { return snapshotDepth_ > 0; }
 
     // A computation that reads many rows: while alive, its reads share one read
     // transaction (one snapshot and one lock) instead of taking one per statement.

@@ -143,6 +143,22 @@ QString StoredValues::toString(size_t i) const
     return value(i).toString();
 }
 
+void StoredValues::appendCopies(const StoredValues& from, size_t first, size_t count)
+{
+    for (size_t i = first; i < first + count; ++i) {
+        Cell c = from.cells_[i];
+        if (c.kind == Kind::Text) {
+            const size_t at = text_.size();
+            text_.append(from.text_, c.text.at, c.text.size);
+            c.text.at = static_cast<quint32>(at);
+        } else if (c.kind == Kind::Other) {
+            others_.push_back(from.others_[c.other]);
+            c.other = static_cast<quint32>(others_.size() - 1);
+        }
+        cells_.push_back(c);
+    }
+}
+
 void StoredValues::moveCells(size_t from, size_t to, size_t count)
 {
     if (from != to)

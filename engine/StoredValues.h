@@ -42,6 +42,8 @@ public:
     // are dropped by moving the kept ones down; the text and values they name stay.
     void moveCells(size_t from, size_t to, size_t count);
     void truncate(size_t cells) { cells_.resize(cells); }
+    // Appends copies of `count` cells of another store, starting at `first`.
+    void appendCopies(const StoredValues& from, size_t first, size_t count);
 
 private:
     void appendServerRow(const Statement& st, const QVector<FieldType>& types);

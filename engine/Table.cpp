@@ -7,6 +7,8 @@
 #include "Statement.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 Table::Table(Database& db, const QString& name, const QString& tableName, const QStringList& fieldNames)
@@ -261,9 +263,29 @@ void Table::cursorRebuild()
         filterParams_.clear();
         if (const FilterExpr::Node* tree = filterTree())
             conds << FilterExpr::toSql(*tree, [this](const QString& f) { return typeOfField(f); }, filterParams_);
-        where_.clear();
-        for (const QString& c : conds)
-            where_ += (where_.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + c + QLatin1Char(')');
+        const auto joined = [](const QStringList& parts) {
+            QString w;
+            for (const QString& c : parts)
+                w += (w.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + c + QLatin1Char(')');
+            return w;
+        };
+        where_ = joined(conds);
+        // The field a view steps through, one value after the other: the last link field, or
+        // the field of a filter "F = value" (a view shown one row of another's at a time).
+        aheadField_.clear();
+        aheadWhere_.clear();
+        const FilterExpr::Node* tree = filterTree();
+        if (links > 0) {
+            aheadField_ = detailFields()[links - 1];
+            aheadParam_ = links - 1;
+            conds[links - 1] = quoteIdent(aheadField_) + QStringLiteral(" >= ?");
+        } else if (tree && tree->kind == FilterExpr::Node::Compare && tree->op == QLatin1String("=")) {
+            aheadField_ = tree->field;
+            aheadParam_ = 0;
+            conds.last() = QLatin1Char('(') + quoteIdent(aheadField_) + QStringLiteral(" >= ?)");
+        }
+        if (!aheadField_.isEmpty())
+            aheadWhere_ = joined(conds);
         shapeKnown_ = true;
         shape_ = shapeVersion();
         shapeLinks_ = links;
@@ -284,6 +306,7 @@ void Table::cursorRebuild()
 namespace {
 constexpr int kFirstBlock = 16;   // most views read a row or a few after a move
 constexpr int kLargestBlock = 1024;
+constexpr int kAheadRows = 512;   // rows a detail view reads ahead of its master, on a team database
 }  // namespace
 
 Statement& Table::readStatement(Role role, bool ascending, const QString& condition, bool limited)
@@ -322,13 +345,15 @@ Statement& Table::statement(Role role, const QString& sql)
 
 // Every statement is reset before this returns, so the connection keeps no
 // read transaction between calls.
-void Table::readRows(Statement& st, const QVariantList& params, int limit, Block& out)
+void Table::readRows(Statement& st, const QVariantList& params, int limit, Block& out, QVector<qint64>* lastColumn)
 {
     st.reset();
     st.bindAll(whereParams_, 1);
     st.bindAll(params, static_cast<int>(whereParams_.size()) + 1);
     out.fieldColumn = st.fieldColumn;
-    out.width = st.columnCount() - 1 - (versioned_ ? 1 : 0);
+    out.width = st.columnCount() - 1 - (versioned_ ? 1 : 0) - (lastColumn ? 1 : 0);
+    if (lastColumn)
+        lastColumn->clear();
     out.ids.clear();
     out.versions.clear();
     out.vals.clear();
@@ -348,6 +373,8 @@ void Table::readRows(Statement& st, const QVariantList& params, int limit, Block
             out.vals.appendRow(st, types);
             if (versioned_)
                 out.versions.append(st.int64(out.width + 1));
+            if (lastColumn)
+                lastColumn->append(st.int64(st.columnCount() - 1));
             ++n;
         }
     } catch (...) {
@@ -545,6 +572,7 @@ void Table::cursorOpen()
 
 void Table::cursorClose()
 {
+    ahead_ = Ahead();
     block_ = Block();
     pos_ = -1;
     rowId_ = -1;
@@ -571,6 +599,25 @@ bool Table::toEnd(bool first)
     seenGen_ = *gen_;
     if (linkedToNone_)
         return false;
+    int at = 0, rows = 0;
+    if (first && aheadGroup(at, rows)) {
+        if (rows == 0)
+            return false;
+        // The link value's rows, whole and in the view's order: the block a read from the start gives.
+        Block b;
+        b.fieldColumn = ahead_.rows.fieldColumn;
+        b.width = ahead_.rows.width;
+        b.ids = ahead_.rows.ids.mid(at, rows);
+        b.versions = ahead_.rows.versions.mid(at, rows);
+        b.vals.appendCopies(ahead_.rows.vals, static_cast<size_t>(at) * b.width, static_cast<size_t>(rows) * b.width);
+        b.walk = true;
+        b.forward = true;
+        b.exhausted = true;
+        b.fromStart = true;
+        b.lastKey = keyOf(b, rows - 1);
+        land(b, 0);
+        return true;
+    }
     nextLimit_ = kFirstBlock;
     Block b;
     if (!fetch(first ? Forward : Backward, QString(), {}, first, b))
@@ -693,6 +740,59 @@ bool Table::cursorLocate(const QStringList& fields, const QVariantList& values, 
     return false;
 }
 
+// On a team database, where each statement is a round trip: a computation's reads (within
+// one read snapshot, where nothing is written) read ahead, for a view whose rows a filter
+// callback does not judge (its judgement may change between two reads).
+bool Table::readsAhead() const
+{
+    return versioned_ && !hasFilterCallback() && database().inReadSnapshot();
+}
+
+bool Table::aheadGroup(int& first, int& count)
+{
+    if (!readsAhead() || aheadWhere_.isEmpty() || linkedToNone_ || aheadParam_ >= whereParams_.size())
+        return false;
+    const FieldType type = typeOfField(aheadField_);
+    if (type != FieldType::Integer && type != FieldType::AutoInc)
+        return false;  // whole numbers alone: they order as the server orders them
+    bool whole = false;
+    const qint64 value = whereParams_[aheadParam_].toLongLong(&whole);
+    if (!whole)
+        return false;
+    QVariantList fixed = whereParams_;
+    fixed.removeAt(aheadParam_);
+    const auto covers = [&] {
+        return ahead_.valid && ahead_.gen == *gen_ && ahead_.where == aheadWhere_ &&
+               ahead_.rows.fieldColumn == narrowColumns_ && ahead_.fixed == fixed &&
+               value >= ahead_.from && (value < ahead_.complete || (value == ahead_.complete && ahead_.exhausted));
+    };
+    if (!covers()) {
+        QString sql = QStringLiteral("SELECT ") + narrowList_ + QStringLiteral(", ") + quoteIdent(aheadField_) +
+                      QStringLiteral(" FROM ") + quoteIdent(format_->fileName) + QStringLiteral(" WHERE ") + aheadWhere_ +
+                      QStringLiteral(" ORDER BY ") + quoteIdent(aheadField_) + QStringLiteral(" ASC");
+        const QString nulls = database().nullsFirst(true);
+        for (int i = 0; i < orderFields_.size(); ++i)
+            sql += QStringLiteral(", ") + orderExpr(i) + QStringLiteral(" ASC") + nulls;
+        sql += QStringLiteral(", ") + rowIdSql_ + QStringLiteral(" ASC LIMIT ?");
+        Statement& st = statement(Forward, sql);
+        readRows(st, {kAheadRows}, kAheadRows, ahead_.rows, &ahead_.link);
+        ahead_.fixed = fixed;
+        ahead_.where = aheadWhere_;
+        ahead_.from = value;
+        ahead_.exhausted = ahead_.rows.exhausted;
+        ahead_.complete = ahead_.exhausted ? std::numeric_limits<qint64>::max() : ahead_.link.last();
+        ahead_.gen = *gen_;
+        ahead_.valid = true;
+        if (!covers())
+            return false;  // one link value's rows fill the read: they are read as before
+    }
+    const auto from = std::lower_bound(ahead_.link.cbegin(), ahead_.link.cend(), value);
+    const auto to = std::upper_bound(from, ahead_.link.cend(), value);
+    first = static_cast<int>(from - ahead_.link.cbegin());
+    count = static_cast<int>(to - from);
+    return true;
+}
+
 void Table::findNearest(const QVariantList& values)
 {
     navigate(
@@ -776,6 +876,9 @@ int Table::cursorCount()
 {
     if (linkedToNone_)
         return 0;
+    int at = 0, rows = 0;
+    if (aheadGroup(at, rows))
+        return rows;
     if (!hasFilterCallback()) {
         Statement& st = readStatement(Count, true, QString(), false);
         st.reset();

@@ -93,8 +93,26 @@ private:
     // On a team database: why the record could not be posted (another user changed or deleted it).
     QString changedMeanwhile(qint64 rowId);
     void resolveOrder();
-    // Reads up to `limit` rows (0: all) into `out`, then resets the statement.
-    void readRows(Statement& st, const QVariantList& params, int limit, Block& out);
+    // Reads up to `limit` rows (0: all) into `out`, then resets the statement. With `lastColumn`,
+    // the statement's last column is not a field's: each row's value of it goes there.
+    void readRows(Statement& st, const QVariantList& params, int limit, Block& out, QVector<qint64>* lastColumn = nullptr);
+    // On a team database a view stepped through the values of a field (a detail view as its
+    // master walks, a view filtered on one row after another) reads the rows of the next values
+    // with those of this one, in one statement: one round trip serves many.
+    struct Ahead {
+        Block rows;                // in the order of the last link field, then the view's order
+        QVector<qint64> link;      // each row's value of the stepped field
+        QVariantList fixed;        // the view's other link and filter values
+        QString where;             // the conditions it was read under
+        qint64 from = 0;           // the value the read began at
+        qint64 complete = 0;       // every row of a value below it is there (and of it, when exhausted)
+        bool exhausted = false;
+        quint64 gen = 0;
+        bool valid = false;
+    };
+    bool readsAhead() const;
+    // The rows of the present value among those read ahead (reading ahead when they are not); false when it cannot tell.
+    bool aheadGroup(int& first, int& count);
     void filterRows(Block& b);  // keeps the rows the filter callback accepts
     bool fetch(Role role, const QString& condition, const QVariantList& params, bool forward, Block& out);
     bool step(bool forward);  // the next or the prior row
@@ -139,7 +157,11 @@ private:
     QStringList orderFields_;       // index fields that vary within the view
     QVector<int> orderColumns_;     // their exposed-field columns
     QString where_;
+    QString aheadField_;            // the field the view steps through (see cursorRebuild)
+    int aheadParam_ = 0;            // its value among whereParams_
+    QString aheadWhere_;            // where_ with that field from its value on
     QVariantList whereParams_;
+    Ahead ahead_;
     bool linkedToNone_ = false;
     std::map<QString, std::unique_ptr<Statement>> statements_[RoleCount];
     QHash<QString, Statement*> readMemo_[RoleCount];

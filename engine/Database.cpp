@@ -150,6 +150,11 @@ void Database::connect()
         readOnly_ = false;
         try {
             server_ = std::make_unique<ServerSession>(serverName_, formats_);
+            server_->mayReconnect = [this] { return txDepth_ == 0 && writeScopes_ == 0 && !snapshotOpen_; };
+            server_->reconnected = [this] {
+                for (auto& c : counters_)
+                    ++*c.second;
+            };
         } catch (const EDatabaseError& e) {
             openError_ = e.message();
         }
@@ -589,6 +594,7 @@ Database::WriteScope::WriteScope(Database& db) : db_(db), outer_(db.txDepth_ > 0
         db_.endReadSnapshot();
         db_.execSql(db_.onServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     }
+    ++db_.writeScopes_;
 }
 
 Database::ReadSnapshot::ReadSnapshot(Database& db) : db_(db)
@@ -641,6 +647,7 @@ void Database::WriteScope::commit()
 
 Database::WriteScope::~WriteScope()
 {
+    --db_.writeScopes_;
     if (done_)
         return;
     db_.rollbackQuietly(outer_ ? "ROLLBACK TO tarvane_write; RELEASE tarvane_write" : "ROLLBACK");

@@ -185,6 +185,7 @@ private:
     std::map<QString, std::unique_ptr<quint64>> counters_;
     QList<DataSet*> dataSets_;
     int txDepth_ = 0;
+    int writeScopes_ = 0;  // write scopes under way (a lost connection is not made again within one)
     bool txBegun_ = false;  // the outermost transaction has begun in SQLite
     int snapshotDepth_ = 0;
     bool snapshotOpen_ = false;  // a read snapshot's transaction is open in SQLite

@@ -251,6 +251,20 @@ ServerResult ServerConnection::describePrepared(const QByteArray& name)
     return check(PQdescribePrepared(conn_, name.constData()), QString::fromLatin1(name));
 }
 
+bool ServerConnection::lost() const
+{
+    return !conn_ || PQstatus(conn_) != CONNECTION_OK;
+}
+
+void ServerConnection::reconnect()
+{
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(QLatin1String(kConnectionLost),
+                                                          QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+    PQsetClientEncoding(conn_, "UTF8");
+}
+
 int ServerConnection::backendPid() const
 {
     return PQbackendPID(conn_);

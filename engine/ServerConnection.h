@@ -66,6 +66,10 @@ public:
     QString describe() const;
     QString user() const;
     int backendPid() const;
+    // The connection was lost (the server stopped, the network dropped).
+    bool lost() const;
+    // Connects again as at first; throws EDatabaseError when the server is still out of reach.
+    void reconnect();
     // Outside a transaction (nothing begun, nothing left open).
     bool idle() const;
     bool inFailedTransaction() const;

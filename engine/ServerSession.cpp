@@ -28,9 +28,27 @@ QString serverDataType(FieldType type)
 ServerSession::ServerSession(const QString& name, const QList<TableFormat>& formats)
     : name_(name), conn_(name), formats_(formats)
 {
+    setUp();
+}
+
+void ServerSession::setUp()
+{
     // Dates and times in the form the data file keeps them; other users' commits are told.
     conn_.execScript(QStringLiteral("SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; LISTEN %1")
                          .arg(QLatin1String(kServerChannel)));
+}
+
+void ServerSession::reconnectIfLost()
+{
+    if (!conn_.lost() || !mayReconnect || !mayReconnect())
+        return;
+    conn_.reconnect();
+    prepared_.clear();
+    deferred_.clear();
+    ++epoch_;
+    setUp();
+    if (reconnected)
+        reconnected();  // what other users committed meanwhile was not told
 }
 
 QString ServerSession::displayName() const
@@ -72,6 +90,10 @@ const ServerSession::Prepared& ServerSession::prepare(const QString& sqliteSql)
 
 void ServerSession::run(const QString& sql)
 {
+    // Only a transaction's beginning may come on a connection made again: a COMMIT there would
+    // commit nothing and say it did.
+    if (sql.startsWith(QLatin1String("BEGIN")))
+        reconnectIfLost();
     QStringList all = takeDeferred();
     all << sql;
     conn_.execScript(all.join(QStringLiteral("; ")));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -52,8 +53,16 @@ public:
     // the release of the last): sent with it, in one round trip.
     void defer(const QString& sql) { deferred_ << sql; }
     QStringList takeDeferred() { return std::exchange(deferred_, {}); }
-    // Runs statements without parameters, after those deferred.
+    // Runs statements without parameters, after those deferred. A BEGIN reconnects a lost connection.
     void run(const QString& sql);
+
+    // A lost connection is made again before the next statement, when `mayReconnect` says
+    // nothing is under way on it (no transaction, no snapshot: the server undid what was).
+    // Statements are then prepared again; the views read again (`reconnected`).
+    std::function<bool()> mayReconnect;
+    std::function<void()> reconnected;
+    void reconnectIfLost();
+    int epoch() const { return epoch_; }
 
     // The tables other users' commits changed since the last look.
     QStringList changedTables();
@@ -71,5 +80,7 @@ private:
     qsizetype namedFormats_ = -1;
     std::map<QString, Prepared> prepared_;
     QStringList deferred_;
+    int epoch_ = 0;
+    void setUp();
     int nextName_ = 0;
 };

@@ -36,14 +36,23 @@ double parseNumber(const char* p)
 }  // namespace
 
 ServerStatement::ServerStatement(ServerSession& session, const QString& sql)
-    : session_(session), prepared_(&session.prepare(sql))
+    : session_(session), sql_(sql), prepared_(&session.prepare(sql)), epoch_(session.epoch())
 {
     params_ = QList<ServerParam>(prepared_->parameterNames.size());
 }
 
+const ServerSession::Prepared& ServerStatement::prepared() const
+{
+    if (epoch_ != session_.epoch()) {
+        prepared_ = &session_.prepare(sql_);
+        epoch_ = session_.epoch();
+    }
+    return *prepared_;
+}
+
 QString ServerStatement::parameterName(int index) const
 {
-    return prepared_->parameterNames.value(index - 1);
+    return prepared().parameterNames.value(index - 1);
 }
 
 void ServerStatement::reset()
@@ -84,9 +93,11 @@ void ServerStatement::bind(int index, const QVariant& v)
 bool ServerStatement::step()
 {
     if (!ran_) {
+        session_.reconnectIfLost();
+        const QByteArray& name = prepared().name;
         ran_ = true;
         row_ = -1;
-        result_ = session_.connection().execPreparedAfter(session_.takeDeferred(), prepared_->name, params_);
+        result_ = session_.connection().execPreparedAfter(session_.takeDeferred(), name, params_);
     }
     if (row_ + 1 >= result_.rows()) {
         row_ = result_.rows();
@@ -106,7 +117,7 @@ qint64 ServerStatement::int64(int col) const
     if (isNull(col))
         return 0;
     const char* p = result_.bytes(row_, col);
-    const unsigned t = prepared_->types.value(col);
+    const unsigned t = prepared().types.value(col);
     if (t == kBool)
         return *p == 't' ? 1 : 0;
     if (number(t))
@@ -118,7 +129,7 @@ double ServerStatement::real(int col) const
 {
     if (isNull(col))
         return 0.0;
-    const unsigned t = prepared_->types.value(col);
+    const unsigned t = prepared().types.value(col);
     if (t == kBool || whole(t))
         return static_cast<double>(int64(col));
     if (!number(t))
@@ -130,7 +141,7 @@ QString ServerStatement::text(int col) const
 {
     if (isNull(col))
         return {};
-    const unsigned t = prepared_->types.value(col);
+    const unsigned t = prepared().types.value(col);
     if (t == kBool)
         return QString::number(int64(col));
     QString s = QString::fromUtf8(result_.bytes(row_, col), result_.length(row_, col));
@@ -143,7 +154,7 @@ QVariant ServerStatement::value(int col) const
 {
     if (isNull(col))
         return {};
-    const unsigned t = prepared_->types.value(col);
+    const unsigned t = prepared().types.value(col);
     if (t == kBool || whole(t))
         return static_cast<qlonglong>(int64(col));
     if (number(t))

@@ -14,11 +14,11 @@ public:
 
     void reset();
     void bind(int index, const QVariant& v);
-    int parameterCount() const { return static_cast<int>(prepared_->parameterNames.size()); }
+    int parameterCount() const { return static_cast<int>(prepared().parameterNames.size()); }
     QString parameterName(int index) const;
     bool step();
-    int columnCount() const { return static_cast<int>(prepared_->columns.size()); }
-    QString columnName(int col) const { return prepared_->columns.value(col); }
+    int columnCount() const { return static_cast<int>(prepared().columns.size()); }
+    QString columnName(int col) const { return prepared().columns.value(col); }
     bool isNull(int col) const;
     qint64 int64(int col) const;
     double real(int col) const;
@@ -29,8 +29,13 @@ public:
     qint64 changes() const { return result_.affected(); }
 
 private:
+    // Prepared again on a connection made again.
+    const ServerSession::Prepared& prepared() const;
+
     ServerSession& session_;
-    const ServerSession::Prepared* prepared_;
+    QString sql_;
+    mutable const ServerSession::Prepared* prepared_;
+    mutable int epoch_;
     QList<ServerParam> params_;
     ServerResult result_;
     bool ran_ = false;

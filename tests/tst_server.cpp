@@ -103,6 +103,7 @@ private Q_SLOTS:
     void rolesRefuseWrites();
     void reviewerDeleteRefusedByCommandLine();
     void eightClientsLoseNoUpdate();
+    void lostConnectionKeepsTheEdit();
     void serverStoppedMidWork_data();
     void serverStoppedMidWork();
 
@@ -628,6 +629,46 @@ void TestServer::eightClientsLoseNoUpdate()
                         QStringLiteral("--server"), uri})
                  .out,
              bondBefore);
+}
+
+// The server stops while a user edits a mine: the post says the connection was lost and the
+// record stays in edit with what was typed; once the server is back, posting again connects
+// again and stores it.
+void TestServer::lostConnectionKeepsTheEdit()
+{
+    TempData data;
+    const QString uri = pushed(data);
+    ServerData a(data, uri);
+    QVERIFY2(a.failure.isEmpty(), qPrintable(a.failure));
+    Table& mines = a.dm.MineT;
+    mines.first();
+    mines.edit();
+    mines.fieldByName(QStringLiteral("Applicant")).setAsString(QStringLiteral("Typed While Down"));
+    QVERIFY(cluster("stop"));
+    QString refused;
+    try {
+        mines.post();
+    } catch (const EDatabaseError& e) {
+        refused = e.message();
+    }
+    QVERIFY(cluster("start"));
+    QVERIFY2(refused.contains(QStringLiteral("The connection to the server database was lost")), qPrintable(refused));
+    QVERIFY(mines.isEditing());
+    QCOMPARE(mines.fieldByName(QStringLiteral("Applicant")).asString(), QStringLiteral("Typed While Down"));
+    for (int i = 0; i < 100; ++i) {
+        try {
+            ServerConnection probe(uri);
+            break;
+        } catch (const std::exception&) {
+            QTest::qWait(100);
+        }
+    }
+    mines.post();
+    ServerConnection server(uri);
+    QCOMPARE(server.exec(QStringLiteral("SELECT \"Applicant\" FROM \"MINE.DB\" WHERE \"MineID\" = 1")).text(0, 0),
+             QStringLiteral("Typed While Down"));
+    mines.first();  // the views read again on the new connection
+    QCOMPARE(mines.fieldByName(QStringLiteral("Applicant")).asString(), QStringLiteral("Typed While Down"));
 }
 
 void TestServer::serverStoppedMidWork_data()
